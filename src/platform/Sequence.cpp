@@ -1,0 +1,214 @@
+// The sequence scheduler and the pool its coroutine frames come from.
+// A step that stops its own sequence only marks it; the frame is destroyed after the step returns.
+#include "platform/Sequence.h"
+
+#include <array>
+#include <cassert>
+#include <cstdlib>
+#include <new>
+
+#include "platform/Component.h"
+
+namespace dd {
+namespace {
+
+// Size classes for coroutine frames; a frame takes the smallest class that fits.
+constexpr std::array<std::size_t, 5> kClassSizes{128, 256, 512, 1024, 2048};
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct PoolState {
+    std::array<FreeBlock*, kClassSizes.size()> free{};
+    std::size_t fallbacks = 0;
+};
+
+PoolState& pool() {
+    static PoolState state;
+    return state;
+}
+
+int classFor(std::size_t size) {
+    for (std::size_t i = 0; i < kClassSizes.size(); ++i) {
+        if (size <= kClassSizes[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void* SequencePool::allocate(std::size_t size) {
+    int c = classFor(size);
+    PoolState& p = pool();
+    if (c < 0) {
+        ++p.fallbacks;
+        return ::operator new(size);
+    }
+    if (FreeBlock* block = p.free[c]) {
+        p.free[c] = block->next;
+        return block;
+    }
+    // A new block joins the pool for good when it is released; only growth allocates.
+    ++p.fallbacks;
+    return ::operator new(kClassSizes[c]);
+}
+
+void SequencePool::release(void* block, std::size_t size) {
+    int c = classFor(size);
+    if (c < 0) {
+        ::operator delete(block);
+        return;
+    }
+    PoolState& p = pool();
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = p.free[c];
+    p.free[c] = free;
+}
+
+std::size_t SequencePool::heapFallbacks() { return pool().fallbacks; }
+
+Scheduler::Scheduler() { entries_.reserve(1024); }
+
+Scheduler::~Scheduler() { clear(); }
+
+void Scheduler::start(Component& owner, Sequence sequence, std::string_view name) {
+    Sequence::Handle h = sequence.release();
+    assert(h);
+    entries_.push_back({h, &owner, name, WaitKind::None, 0, 0.0, false, false});
+    step(entries_.size() - 1, frame_, clock_);
+}
+
+void Scheduler::step(std::size_t index, std::uint64_t frame, double clock) {
+    Entry* e = &entries_[index];
+    Sequence::Handle h = e->handle;
+    h.promise().wait = WaitKind::None;
+    e->running = true;
+    ++depth_;
+    h.resume();
+    --depth_;
+    // The step may have started sequences, so the entry is looked up again.
+    e = &entries_[index];
+    e->running = false;
+    if (h.done()) {
+        e->dead = true;
+        return;
+    }
+    auto& promise = h.promise();
+    e->wait = promise.wait;
+    switch (promise.wait) {
+        case WaitKind::NextFrame:
+            e->wakeFrame = frame + 1;
+            break;
+        case WaitKind::Seconds:
+            e->wakeFrame = frame + 1;
+            e->wakeTime = clock + static_cast<double>(promise.waitSeconds);
+            break;
+        case WaitKind::EndOfFrame:
+            e->wakeFrame = inEndOfFrame_ ? frame + 1 : frame;
+            break;
+        case WaitKind::None:
+            // Suspended on something that is not ours: treat it as the next frame.
+            e->wait = WaitKind::NextFrame;
+            e->wakeFrame = frame + 1;
+            break;
+    }
+}
+
+void Scheduler::stopAll(const Component& owner) {
+    for (Entry& e : entries_) {
+        if (e.owner == &owner) {
+            e.dead = true;
+        }
+    }
+}
+
+void Scheduler::stop(const Component& owner, std::string_view name) {
+    for (Entry& e : entries_) {
+        if (e.owner == &owner && e.name == name) {
+            e.dead = true;
+        }
+    }
+}
+
+std::size_t Scheduler::countFor(const Component& owner) const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_) {
+        if (e.owner == &owner && !e.dead) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+std::size_t Scheduler::size() const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_) {
+        n += e.dead ? 0 : 1;
+    }
+    return n;
+}
+
+// Time waits compare with a small tolerance: the clock is a sum of frame deltas, and 150 frames
+// of 1/60 s should count as 2.5 s.
+constexpr double kClockTolerance = 1e-6;
+
+void Scheduler::resumeDue(std::uint64_t frame, double clock) {
+    frame_ = frame;
+    clock_ = clock;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.dead || e.running || e.wakeFrame > frame) {
+            continue;
+        }
+        if (e.wait == WaitKind::NextFrame ||
+            (e.wait == WaitKind::Seconds && clock + kClockTolerance >= e.wakeTime)) {
+            step(i, frame, clock);
+        }
+    }
+    reap();
+}
+
+void Scheduler::resumeEndOfFrame(std::uint64_t frame, double clock) {
+    frame_ = frame;
+    clock_ = clock;
+    inEndOfFrame_ = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.dead && !e.running && e.wait == WaitKind::EndOfFrame && e.wakeFrame <= frame) {
+            step(i, frame, clock);
+        }
+    }
+    inEndOfFrame_ = false;
+    reap();
+}
+
+void Scheduler::reap() {
+    if (depth_ > 0) {
+        return;  // a step is on the stack; its frame must outlive it
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.dead) {
+            e.handle.destroy();
+        } else {
+            entries_[out++] = e;
+        }
+    }
+    entries_.resize(out);
+}
+
+void Scheduler::clear() {
+    for (Entry& e : entries_) {
+        e.dead = true;
+    }
+    int saved = depth_;
+    depth_ = 0;
+    reap();
+    depth_ = saved;
+}
+
+}  // namespace dd
