@@ -1,10 +1,14 @@
 // Registration of the game's component types and of its class-wide state.
-// Adding a component type to the game means adding one line here.
+// Each game folder registers its own types; this file only calls them.
 #include "app/Registration.h"
 
 #include "platform/Describe.h"
 
 namespace dd {
+
+void registerCoreTypes();
+void registerLayerTypes();
+void resetSavedData();
 
 void registerGameTypes() {
     static bool done = false;
@@ -12,8 +16,10 @@ void registerGameTypes() {
         return;
     }
     done = true;
+    registerCoreTypes();
+    registerLayerTypes();
 }
 
-void resetClassWideState() {}
+void resetClassWideState() { resetSavedData(); }
 
 }  // namespace dd

@@ -179,6 +179,8 @@ void AudioSource::describe(Describer& d) {
     d.field("playOnAwake", playOnAwake);
 }
 
+void registerPhysicsComponents();
+
 void registerEngineComponents() {
     static bool done = false;
     if (done) {
@@ -192,6 +194,7 @@ void registerEngineComponents() {
     ComponentRegistry::add<Animator>(Animator::kTypeName);
     ComponentRegistry::add<ParticleEmitter>(ParticleEmitter::kTypeName);
     ComponentRegistry::add<AudioSource>(AudioSource::kTypeName);
+    registerPhysicsComponents();
 }
 
 }  // namespace dd

@@ -17,3 +17,8 @@ bool PhysicsWorld::overlapCircle(Vec2 point, float radius, std::uint32_t layerMa
 }
 
 }  // namespace dd
+
+namespace dd {
+// Registers the physics component types with the scene loader.
+void registerPhysicsComponents() {}
+}  // namespace dd
