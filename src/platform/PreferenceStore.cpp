@@ -293,6 +293,10 @@ PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& error) {
         return isDamage(sqlite3_extended_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
     }
     const auto* journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.stmt, 0));
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return OpenResult::Failed;
+    }
     if (journal == nullptr || std::strcmp(journal, "wal") != 0) {
         error = "cannot switch it to WAL mode (journal mode stays " +
                 std::string(journal != nullptr ? journal : "unknown") + ")";
