@@ -1,0 +1,33 @@
+// The command line of deepdash and the headless run it drives.
+// main() only calls runApp; tests call it too, with their own arguments and streams.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace dd {
+
+struct AppOptions {
+    bool headless = false;
+    bool autoplay = false;
+    bool checkScenes = false;
+    std::string scene;
+    std::string dataDir;
+    unsigned long long seed = 1;
+    int runs = 1;
+    double seconds = -1.0;  // < 0: until the scene quits (headless: 60 s when no scene)
+    bool noAds = false;
+    bool mute = false;
+    bool fullscreen = false;
+};
+
+// Parses the command line; returns -1 to go on, or the exit status (0 after --help/--version,
+// 2 for a bad command line, with its message on err).
+int parseCommandLine(const std::vector<std::string>& args, AppOptions& options, std::ostream& out,
+                     std::ostream& err);
+
+// The whole program: returns its exit status.
+int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace dd
