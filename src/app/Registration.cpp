@@ -20,6 +20,8 @@ void registerGameTypes() {
     registerLayerTypes();
 }
 
-void resetClassWideState() { resetSavedData(); }
+void resetClassWideState() {
+    resetSavedData();
+}
 
 }  // namespace dd
