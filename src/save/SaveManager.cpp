@@ -1,0 +1,130 @@
+// The saved-data record's load and save operations: which key mirrors which field, the two marker
+// keys that decide whether a group is read or written, and when the store is flushed.
+#include "save/SaveManager.h"
+
+#include <cassert>
+
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+
+namespace dd {
+namespace {
+
+constexpr std::string_view kStockMarker = "Coin ammount";
+constexpr std::string_view kSkinMarker = "Skin ID";
+constexpr std::string_view kMissionsKey = "Missions";
+constexpr std::array<std::string_view, 3> kMissionIdKeys = {"Mission1", "Mission2", "Mission3"};
+constexpr std::array<std::string_view, 3> kMissionDataKeys = {"Mission1Data", "Mission2Data",
+                                                              "Mission3Data"};
+
+// Save order. The first kStockCount entries form the group marked by "Coin ammount", the rest the
+// group marked by "Skin ID".
+constexpr std::size_t kStockCount = 8;
+constexpr std::array<SaveManager::SavedField, 15> kGeneralFields = {{
+    {"Coin ammount", &SaveManager::coinAmmount},
+    {"Best Distance", &SaveManager::bestDistance},
+    {"Extra Speed", &SaveManager::extraSpeed},
+    {"Shield", &SaveManager::shield},
+    {"Sonic Wave", &SaveManager::sonicWave},
+    {"Revive", &SaveManager::revive},
+    {"Magnet", &SaveManager::magnet},
+    {"AudioEnabled", &SaveManager::audioEnabled},
+    {"Skin ID", &SaveManager::currentSkinID},
+    {"Skin 2 Unlocked", &SaveManager::skin2Unlocked},
+    {"Skin 3 Unlocked", &SaveManager::skin3Unlocked},
+    {"Skin Hoverboard ID", &SaveManager::currentSkinHoverboardID},
+    {"Skin Hoverboard 2 Unlocked", &SaveManager::skinHoverboard2Unlocked},
+    {"Skin Hoverboard 3 Unlocked", &SaveManager::skinHoverboard3Unlocked},
+    {"Skin Hoverboard 4 Unlocked", &SaveManager::skinHoverboard4Unlocked},
+}};
+static_assert(kGeneralFields[0].key == kStockMarker, "the stock group starts at its marker");
+static_assert(kGeneralFields[kStockCount].key == kSkinMarker,
+              "the skin group starts at its marker");
+
+PreferenceStore& store() {
+    PreferenceStore* shared = PreferenceStore::shared();
+    assert(shared != nullptr && "the saved-data record needs PreferenceStore::shared()");
+    return *shared;
+}
+
+void readInto(const PreferenceStore& prefs, std::span<const SaveManager::SavedField> fields) {
+    for (const SaveManager::SavedField& f : fields) {
+        *f.field = prefs.getInt(f.key);
+    }
+}
+
+void writeFrom(PreferenceStore& prefs, std::span<const SaveManager::SavedField> fields) {
+    for (const SaveManager::SavedField& f : fields) {
+        prefs.setInt(f.key, *f.field);
+    }
+}
+
+}  // namespace
+
+std::span<const SaveManager::SavedField> SaveManager::generalFields() {
+    return kGeneralFields;
+}
+
+std::span<const SaveManager::SavedField> SaveManager::stockFields() {
+    return generalFields().first(kStockCount);
+}
+
+std::span<const SaveManager::SavedField> SaveManager::skinFields() {
+    return generalFields().subspan(kStockCount);
+}
+
+void SaveManager::LoadData() {
+    PreferenceStore& prefs = store();
+    if (prefs.has(kStockMarker)) {
+        // A key missing from an existing save reads as 0, the sound switch included: only a
+        // first launch gets the record's defaults.
+        readInto(prefs, stockFields());
+    } else {
+        Log::info("No saved game yet: writing the starting values");
+        SaveData();
+    }
+    if (!prefs.has(kSkinMarker)) {
+        // Saves from before the skins existed get them from the record.
+        writeFrom(prefs, skinFields());
+        prefs.flush();
+        return;
+    }
+    readInto(prefs, skinFields());
+}
+
+void SaveManager::SaveData() {
+    PreferenceStore& prefs = store();
+    writeFrom(prefs, generalFields());
+    prefs.flush();
+}
+
+void SaveManager::LoadMissionData() {
+    PreferenceStore& prefs = store();
+    // New arrays, not a refill of the old ones: a mission manager still holding the old handles
+    // must not see its slots change under it.
+    missionID = std::make_shared<MissionSlots>(MissionSlots{-1, -1, -1});
+    missionData = std::make_shared<MissionSlots>(MissionSlots{0, 0, 0});
+    if (!prefs.has(kMissionsKey)) {
+        SaveMissionData();
+        return;
+    }
+    missionDataString = prefs.getString(kMissionsKey);
+    for (std::size_t s = 0; s < kMissionIdKeys.size(); ++s) {
+        (*missionID)[s] = prefs.getInt(kMissionIdKeys[s]);
+        (*missionData)[s] = prefs.getInt(kMissionDataKeys[s]);
+    }
+}
+
+void SaveManager::SaveMissionData() {
+    assert(missionID != nullptr && missionData != nullptr &&
+           "SaveMissionData before the mission data was loaded");
+    PreferenceStore& prefs = store();
+    for (std::size_t s = 0; s < kMissionIdKeys.size(); ++s) {
+        prefs.setInt(kMissionIdKeys[s], (*missionID)[s]);
+        prefs.setInt(kMissionDataKeys[s], (*missionData)[s]);
+    }
+    prefs.setString(kMissionsKey, missionDataString);
+    // No flush: mission progress is saved often during a run and rides along with the next flush.
+}
+
+}  // namespace dd
