@@ -6,12 +6,13 @@
 
 #include "platform/Component.h"
 #include "platform/Node.h"
+#include "platform/Object.h"
 
 namespace dd {
 
 class MovingLayer : public Component {
     DD_COMPONENT(MovingLayer)
-public:
+  public:
     // Set in the scene.
     Node* container = nullptr;
     float startingSpeed = 0.0f;
@@ -40,7 +41,7 @@ public:
     float SpeedMultiplier() const { return speedMultiplier; }
     bool Paused() const { return paused; }
 
-protected:
+  protected:
     std::vector<Node*> activeElements;
     std::vector<Node*> inactive;
     float speedMultiplier = 1.0f;
@@ -49,12 +50,18 @@ protected:
 
     // The base start-up, for derived layers that replace it and call it from their own.
     void StartUp();
+    // A spawn that found its pool empty is skipped; the first one is logged.
+    void PoolEmpty();
+    // Switches an object's renderer and collider back on (contacts switch them off).
+    static void SwitchOn(Object& o);
 
-private:
+  private:
     void RemoveElement(Node* item);
     void EnableChild(Node* element);
     Sequence SpawnDelayedElement(float time);
     Sequence Generator();
+
+    bool poolEmptyLogged = false;
 };
 
 }  // namespace dd

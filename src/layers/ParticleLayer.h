@@ -2,6 +2,7 @@
 // drifting left with the world while they play and parked after 2 seconds.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -14,7 +15,7 @@ class Object;
 
 class ParticleLayer : public Component {
     DD_COMPONENT(ParticleLayer)
-public:
+  public:
     Node* container = nullptr;
     Object* coinTemplate = nullptr;
     Object* explosionTemplate = nullptr;
@@ -35,16 +36,19 @@ public:
     const std::vector<Node*>& ActiveElements() const { return activeElements; }
     const std::vector<Node*>& InactiveElements() const { return inactive; }
 
-private:
+  private:
     void AddElement(Node* item, Vec2 pos);
     void RemoveElement(Node* item);
     Node* SpawnNewParticle(Object* tmpl);
     Sequence PlayParticle(Node* particle, float time);
+    // Takes the first parked effect of this kind, or a new copy of the template, and plays it.
+    void Play(std::string_view name, Object* tmpl, Vec2 position);
 
     std::vector<Node*> activeElements;
     std::vector<Node*> inactive;
     float speedMultiplier = 1.0f;
     bool paused = true;
+    bool missingTemplateLogged = false;
 };
 
 }  // namespace dd

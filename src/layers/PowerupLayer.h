@@ -8,7 +8,7 @@ namespace dd {
 
 class PowerupLayer : public MovingLayer {
     DD_COMPONENT(PowerupLayer)
-public:
+  public:
     float minDepth = 0.0f;
     float maxDepth = 0.0f;
 
@@ -18,7 +18,7 @@ public:
 
     void describe(Describer& d) override;
 
-private:
+  private:
     bool canSpawn = true;
 };
 

@@ -11,7 +11,7 @@ class SpriteRenderer;
 
 class ScrollingLayer : public Component {
     DD_COMPONENT(ScrollingLayer)
-public:
+  public:
     SpriteRenderer* mainRenderer = nullptr;
     float startingSpeed = 0.0f;
 
@@ -23,7 +23,7 @@ public:
 
     void describe(Describer& d) override;
 
-private:
+  private:
     float speedMultiplier = 1.0f;
     bool paused = true;
     Vec2 offset{};

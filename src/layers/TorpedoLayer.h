@@ -12,7 +12,7 @@ class Object;
 
 class TorpedoLayer : public MovingLayer {
     DD_COMPONENT(TorpedoLayer)
-public:
+  public:
     Node* indicatorContainer = nullptr;
     float minPosY = 0.0f;
     float maxPosY = 0.0f;
@@ -31,13 +31,14 @@ public:
     const std::vector<Object*>& InactiveIndicators() const { return inactiveIndicators; }
     bool CanSpawn() const { return canSpawn; }
 
-private:
+  private:
     Sequence ShowIndicator(Object* indicator, float yPos);
     void SpawnTorpedo(float yPos);
 
     std::vector<Object*> activeIndicators;
     std::vector<Object*> inactiveIndicators;
     bool canSpawn = true;
+    bool signsEmptyLogged = false;
 };
 
 }  // namespace dd
