@@ -55,8 +55,8 @@ struct FieldInfo {
     const char* name;
     FieldKind kind;
     void* ptr;
-    const RefType* ref = nullptr;      // Ref, or List of Ref
-    const EnumInfo* enumInfo = nullptr;  // Enum, or List of Enum
+    const RefType* ref = nullptr;            // Ref, or List of Ref
+    const EnumInfo* enumInfo = nullptr;      // Enum, or List of Enum
     FieldKind elementKind = FieldKind::Int;  // List only
     const ListOps* list = nullptr;           // List only
 };
@@ -146,67 +146,76 @@ const EnumInfo* enumOf() {
     }
 }
 
+// Both branches of a conditional expression are instantiated, so a std::vector (which has no
+// tuple_size) needs the fixed size chosen at compile time.
+template <class L>
+constexpr std::size_t fixedSizeOf() {
+    if constexpr (IsArray<L>::value) {
+        return IsArray<L>::kSize;
+    } else {
+        return 0;
+    }
+}
+
 template <class L>
 const ListOps& listOps() {
     using E = typename L::value_type;
-    static const ListOps ops{
-        IsArray<L>::value ? std::tuple_size<L>::value : 0,
-        [](const void* l) { return static_cast<const L*>(l)->size(); },
-        [](void* l, std::size_t n) {
-            if constexpr (IsVector<L>::value) {
-                static_cast<L*>(l)->resize(n);
-            } else {
-                (void)l;
-                (void)n;
-            }
-        },
-        [](void* l, std::size_t i) -> void* {
-            E& e = (*static_cast<L*>(l))[i];
-            return &e;
-        }};
+    static const ListOps ops{fixedSizeOf<L>(),
+                             [](const void* l) { return static_cast<const L*>(l)->size(); },
+                             [](void* l, std::size_t n) {
+                                 if constexpr (IsVector<L>::value) {
+                                     static_cast<L*>(l)->resize(n);
+                                 } else {
+                                     (void)l;
+                                     (void)n;
+                                 }
+                             },
+                             [](void* l, std::size_t i) -> void* {
+                                 E& e = (*static_cast<L*>(l))[i];
+                                 return &e;
+                             }};
     return ops;
 }
 
 template <class T>
 const RefType& refTypeOf() {
-    static const RefType type{
-        [] {
-            if constexpr (std::is_same_v<T, Object>) {
-                return "Object";
-            } else if constexpr (std::is_same_v<T, Node>) {
-                return "Node";
-            } else {
-                return T::kTypeName;
-            }
-        }(),
-        [](void* slot, Object* target) -> bool {
-            T*& out = *static_cast<T**>(slot);
-            if (target == nullptr) {
-                out = nullptr;
-                return true;
-            }
-            if constexpr (std::is_same_v<T, Object>) {
-                out = target;
-            } else if constexpr (std::is_same_v<T, Node>) {
-                out = &target->node;
-            } else {
-                out = target->get<T>();
-            }
-            return out != nullptr;
-        },
-        [](const void* slot) -> Object* {
-            T* p = *static_cast<T* const*>(slot);
-            if (p == nullptr) {
-                return nullptr;
-            }
-            if constexpr (std::is_same_v<T, Object>) {
-                return p;
-            } else if constexpr (std::is_same_v<T, Node>) {
-                return &p->object();
-            } else {
-                return &p->object();
-            }
-        }};
+    static const RefType type{[] {
+                                  if constexpr (std::is_same_v<T, Object>) {
+                                      return "Object";
+                                  } else if constexpr (std::is_same_v<T, Node>) {
+                                      return "Node";
+                                  } else {
+                                      return T::kTypeName;
+                                  }
+                              }(),
+                              [](void* slot, Object* target) -> bool {
+                                  T*& out = *static_cast<T**>(slot);
+                                  if (target == nullptr) {
+                                      out = nullptr;
+                                      return true;
+                                  }
+                                  if constexpr (std::is_same_v<T, Object>) {
+                                      out = target;
+                                  } else if constexpr (std::is_same_v<T, Node>) {
+                                      out = &target->node;
+                                  } else {
+                                      out = target->get<T>();
+                                  }
+                                  return out != nullptr;
+                              },
+                              [](const void* slot) -> Object* {
+                                  T* p = *static_cast<T* const*>(slot);
+                                  if (p == nullptr) {
+                                      return nullptr;
+                                  }
+                                  if constexpr (std::is_same_v<T, Object>) {
+                                      return p;
+                                  } else if constexpr (std::is_same_v<T, Node>) {
+                                      return &p->object();
+                                  } else {
+                                      return &p->object();
+                                  }
+                              }};
     return type;
 }
 
@@ -229,7 +238,7 @@ struct MemberFn<void (C::*)(A)> {
 std::string refTypeName(const RefType& ref);
 
 class Describer {
-public:
+  public:
     virtual ~Describer() = default;
     virtual void visit(const FieldInfo& field) = 0;
     virtual void visitOperation(const OperationInfo& op) { (void)op; }
@@ -264,7 +273,8 @@ public:
         OperationInfo info{name, ArgKind::None, nullptr, nullptr};
         if constexpr (std::is_void_v<A>) {
             info.invoke = [](Component& self, const OpArg&) { (static_cast<C&>(self).*Fn)(); };
-        } else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>) {
+        } else if constexpr (std::is_same_v<A, std::string> ||
+                             std::is_same_v<A, std::string_view>) {
             info.arg = ArgKind::Text;
             info.invoke = [](Component& self, const OpArg& a) {
                 (static_cast<C&>(self).*Fn)(a.text);
@@ -275,7 +285,8 @@ public:
                 (static_cast<C&>(self).*Fn)(a.number);
             };
         } else {
-            static_assert(std::is_pointer_v<A>, "button arguments are none, text, int or a pointer");
+            static_assert(std::is_pointer_v<A>,
+                          "button arguments are none, text, int or a pointer");
             info.arg = ArgKind::Ref;
             info.ref = &detail::refTypeOf<std::remove_pointer_t<A>>();
             info.invoke = [](Component& self, const OpArg& a) {
@@ -287,7 +298,7 @@ public:
         visitOperation(info);
     }
 
-private:
+  private:
     template <class P>
     static void info_assign(const OpArg& a, P* slot) {
         detail::refTypeOf<std::remove_pointer_t<P>>().assign(slot, a.target);
@@ -296,7 +307,7 @@ private:
 
 // The scene loader's table of component types: name to factory.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::unique_ptr<Component> (*)();
 
     template <class T>
@@ -307,7 +318,7 @@ public:
     static bool has(const std::string& name);
     static std::vector<std::string> names();
 
-private:
+  private:
     static std::map<std::string, Factory>& table();
 };
 
