@@ -17,13 +17,15 @@ class World;
 struct PointerEvent;
 
 // Gives a component type its scene-file name: put DD_COMPONENT(LevelManager) first in the class.
-#define DD_COMPONENT(Type)                                 \
-public:                                                    \
-    static constexpr const char* kTypeName = #Type;        \
-    const char* typeName() const override { return kTypeName; }
+#define DD_COMPONENT(Type)                          \
+  public:                                           \
+    static constexpr const char* kTypeName = #Type; \
+    const char* typeName() const override {         \
+        return kTypeName;                           \
+    }
 
 class Component {
-public:
+  public:
     static constexpr const char* kTypeName = "Component";
 
     Component() = default;
@@ -70,7 +72,7 @@ public:
         run(delayedCall(static_cast<T*>(this), operation, delay), "invoke");
     }
 
-private:
+  private:
     friend class Object;
     friend class World;
 
@@ -84,6 +86,7 @@ private:
     bool awake_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    bool activatePending_ = false;  // woken, and wake() has yet to run its onActivate
 };
 
 }  // namespace dd

@@ -2,6 +2,7 @@
 // A step that stops its own sequence only marks it; the frame is destroyed after the step returns.
 #include "platform/Sequence.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdlib>
@@ -68,16 +69,26 @@ void SequencePool::release(void* block, std::size_t size) {
     p.free[c] = free;
 }
 
-std::size_t SequencePool::heapFallbacks() { return pool().fallbacks; }
+std::size_t SequencePool::heapFallbacks() {
+    return pool().fallbacks;
+}
 
-Scheduler::Scheduler() { entries_.reserve(1024); }
+Scheduler::Scheduler() {
+    entries_.reserve(1024);
+}
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::start(Component& owner, Sequence sequence, std::string_view name) {
     Sequence::Handle h = sequence.release();
     assert(h);
-    entries_.push_back({h, &owner, name, WaitKind::None, 0, 0.0, false, false});
+    assert(name.size() <= kMaxNameLength && "sequence name too long");
+    Entry e{h, &owner, {}, 0, WaitKind::None, 0, 0.0, false, false};
+    e.nameLength = static_cast<std::uint8_t>(std::min(name.size(), kMaxNameLength));
+    std::copy_n(name.data(), e.nameLength, e.name.data());
+    entries_.push_back(e);
     step(entries_.size() - 1, frame_, clock_);
 }
 
@@ -127,7 +138,7 @@ void Scheduler::stopAll(const Component& owner) {
 
 void Scheduler::stop(const Component& owner, std::string_view name) {
     for (Entry& e : entries_) {
-        if (e.owner == &owner && e.name == name) {
+        if (e.owner == &owner && e.nameView() == name) {
             e.dead = true;
         }
     }

@@ -5,6 +5,7 @@
 // coroutines; a finished or stopped frame is destroyed by the scheduler, never by itself.
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,10 @@ namespace dd {
 
 class Component;
 
-// A fixed-size block pool for coroutine frames (several size classes; oversize falls back to the heap).
+// A fixed-size block pool for coroutine frames (several size classes; oversize falls back to the
+// heap).
 class SequencePool {
-public:
+  public:
     static void* allocate(std::size_t size);
     static void release(void* block, std::size_t size);
     static std::size_t heapFallbacks();  // allocations that found no pooled block of their size
@@ -28,7 +30,7 @@ public:
 enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, EndOfFrame };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         float waitSeconds = 0.0f;
@@ -64,7 +66,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void reset() {
         if (handle_) {
             handle_.destroy();
@@ -87,19 +89,28 @@ struct WaitRequest {
 };
 
 // Resume in the next frame.
-inline WaitRequest nextFrame() { return {WaitKind::NextFrame, 0.0f}; }
+inline WaitRequest nextFrame() {
+    return {WaitKind::NextFrame, 0.0f};
+}
 // Resume once this many seconds of game time have passed (at least one frame later).
-inline WaitRequest seconds(float t) { return {WaitKind::Seconds, t}; }
+inline WaitRequest seconds(float t) {
+    return {WaitKind::Seconds, t};
+}
 // Resume after this frame has been drawn.
-inline WaitRequest endOfFrame() { return {WaitKind::EndOfFrame, 0.0f}; }
+inline WaitRequest endOfFrame() {
+    return {WaitKind::EndOfFrame, 0.0f};
+}
 
 // The world's list of running sequences, walked by index in the order they were started.
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
+
+    // Names are copied (a caller may pass a string that goes away); longer ones are a mistake.
+    static constexpr std::size_t kMaxNameLength = 63;
 
     void start(Component& owner, Sequence sequence, std::string_view name);
     void stopAll(const Component& owner);
@@ -121,16 +132,18 @@ public:
     // Destroys the frames of finished and stopped sequences.
     void reap();
 
-private:
+  private:
     struct Entry {
         Sequence::Handle handle;
         Component* owner;
-        std::string_view name;
+        std::array<char, kMaxNameLength> name;
+        std::uint8_t nameLength;
         WaitKind wait;
         std::uint64_t wakeFrame;
         double wakeTime;
         bool running;
         bool dead;
+        std::string_view nameView() const { return {name.data(), nameLength}; }
     };
     void step(std::size_t index, std::uint64_t frame, double clock);
 

@@ -47,17 +47,23 @@ Object* World::find(std::string_view name) const {
 }
 
 void World::wake() {
+    // A hook of this pass may switch on an object whose components are being woken too; their
+    // onActivate is left to the second loop, so that it runs once.
     std::vector<Component*> woken;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         for (const auto& c : objects_[i]->components()) {
             if (!c->awake_) {
                 c->awake_ = true;
+                c->activatePending_ = true;
                 woken.push_back(c.get());
-                c->onAwake();
             }
         }
     }
     for (Component* c : woken) {
+        c->onAwake();
+    }
+    for (Component* c : woken) {
+        c->activatePending_ = false;
         if (c->object().activeInHierarchy()) {
             c->object().activatedInWalk = walkId_;
             if (c->enabled) {
@@ -78,8 +84,8 @@ void World::queueStart(Component& c) {
 void World::objectBecameLive(Object& o) {
     o.activatedInWalk = walkId_;
     for (const auto& c : o.components()) {
-        if (!c->awake_) {
-            continue;  // woken later, with the rest of its scene
+        if (!c->awake_ || c->activatePending_) {
+            continue;  // woken later, with the rest of its scene, or by the wake() under way
         }
         if (c->enabled) {
             c->onActivate();
@@ -146,6 +152,21 @@ void World::frame(float dt) {
     }
 }
 
+namespace {
+
+// The button a press on this widget belongs to: the widget itself or the nearest button above it
+// (a button's label is a widget of its own, drawn over it).
+Button* owningButton(Widget& hit) {
+    for (Node* n = &hit.node(); n != nullptr; n = n->parent()) {
+        if (auto* b = n->object().get<Button>(); b != nullptr && b->enabled) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void World::dispatchPointer() {
     for (const PointerEvent& e : input.pointerEvents()) {
         // The topmost widget under the pointer is the last live one in scene order.
@@ -161,22 +182,24 @@ void World::dispatchPointer() {
                 break;
             }
         }
-        if (hit == nullptr) {
-            input.setPointerThrust(e.down);
-            continue;
-        }
-        for (const auto& c : hit->object().components()) {
-            if (c->isLive()) {
-                if (e.down) {
-                    c->onPointerDown(e);
-                } else {
-                    c->onPointerUp(e);
+        if (hit != nullptr) {
+            for (const auto& c : hit->object().components()) {
+                if (c->isLive()) {
+                    if (e.down) {
+                        c->onPointerDown(e);
+                    } else {
+                        c->onPointerUp(e);
+                    }
                 }
             }
         }
-        auto* button = dynamic_cast<Button*>(hit);
+        // Only a press on a button is kept from "Fire1"; any other press steers.
+        Button* button = hit != nullptr ? owningButton(*hit) : nullptr;
         if (e.down) {
             pressedButton_ = button;
+            if (button == nullptr) {
+                input.setPointerThrust(true);
+            }
         } else {
             if (button != nullptr && button == pressedButton_) {
                 button->press();
@@ -295,7 +318,7 @@ namespace {
 // Copies described fields from one component to another of the same type, remapping references
 // that point into the copied subtree.
 class FieldCopier {
-public:
+  public:
     explicit FieldCopier(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
 
     void copy(Component& from, Component& to) {
@@ -308,7 +331,7 @@ public:
         to.copyExtra(from);
     }
 
-private:
+  private:
     Object* mapped(Object* o) const {
         auto it = map_.find(o);
         return it == map_.end() ? o : it->second;
@@ -392,13 +415,19 @@ Object& World::instantiate(const Object& original, Node* parent) {
     if (parent == nullptr) {
         root.node.localPosition = original.node.position();
     }
-    FieldCopier copier(map);
+    // Every component is attached before any field is copied, so a reference to a component of
+    // a later object in the subtree (or a later one on the same object) finds its copy.
     for (auto [src, dst] : order) {
         for (const auto& c : src->components()) {
             std::unique_ptr<Component> copy = ComponentRegistry::create(c->typeName());
             assert(copy && "instantiate needs every component type registered");
-            copier.copy(*c, *copy);
             dst->attach(std::move(copy));
+        }
+    }
+    FieldCopier copier(map);
+    for (auto [src, dst] : order) {
+        for (std::size_t i = 0; i < src->components().size(); ++i) {
+            copier.copy(*src->components()[i], *dst->components()[i]);
         }
     }
     wake();
