@@ -7,6 +7,7 @@
 #include "platform/Describe.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Physics.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/World.h"
 
@@ -111,6 +112,9 @@ void MovingLayer::PoolEmpty() {
 void MovingLayer::SwitchOn(Object& o) {
     if (auto* renderer = o.get<SpriteRenderer>()) {
         renderer->enabled = true;
+    }
+    if (auto* collider = o.get<Collider>()) {
+        collider->enabled = true;
     }
 }
 
