@@ -32,35 +32,35 @@ void Object::setActive(bool active) {
     if (activeSelf_ == active) {
         return;
     }
-    bool parentLive = node.parent() == nullptr || node.parent()->object().activeInHierarchy();
     activeSelf_ = active;
-    if (parentLive) {
-        propagateActivation(active);
-    }
+    refreshLive();
 }
 
-void Object::propagateActivation(bool nowLive) {
-    // Called for an object whose live state just changed; its children follow unless they are
-    // inactive themselves.
-    if (nowLive) {
+void Object::refreshLive() {
+    refreshLive(node.parent() == nullptr || node.parent()->object().activeInHierarchy());
+}
+
+void Object::refreshLive(bool parentLive) {
+    bool live = parentLive && activeSelf_;
+    if (live == live_) {
+        return;  // nothing below changes either
+    }
+    live_ = live;
+    if (live) {
         world_->objectBecameLive(*this);
     } else {
         world_->objectBecameDead(*this);
     }
+    // A hook may have switched this object again; its own refresh then settled the subtree, and
+    // live_ says what the children must follow.
     for (std::size_t i = 0; i < node.childCount(); ++i) {
-        Object& c = node.child(i)->object();
-        if (c.activeSelf_) {
-            c.propagateActivation(nowLive);
-        }
+        node.child(i)->object().refreshLive(live_);
     }
 }
 
 void Object::parentChanged(bool wasLive) {
-    // Re-parenting may change the live state; the world is told only of real changes.
-    bool live = activeInHierarchy();
-    if (live != wasLive) {
-        propagateActivation(live);
-    }
+    (void)wasLive;  // the object remembers what the world was told
+    refreshLive();
 }
 
 }  // namespace dd

@@ -15,7 +15,7 @@ class Component;
 class World;
 
 class Object {
-public:
+  public:
     Object(World& world, std::string name);
     ~Object();
     Object(const Object&) = delete;
@@ -67,12 +67,16 @@ public:
     std::uint64_t activatedInWalk = 0;
     void parentChanged(bool wasLive);
 
-private:
+  private:
     friend class World;
-    void propagateActivation(bool nowLive);
+    // Brings the live state of this object and its subtree up to date, telling the world of each
+    // real change once (a hook run by the change may switch objects again).
+    void refreshLive();
+    void refreshLive(bool parentLive);
 
     World* world_;
     bool activeSelf_ = true;
+    bool live_ = true;  // the live state the world was last told of
     bool destroyed_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };

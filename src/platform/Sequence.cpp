@@ -10,13 +10,27 @@
 
 #include "platform/Component.h"
 
+// Under AddressSanitizer a pooled block is poisoned while it sits in the pool, so a frame used
+// after it was destroyed is reported as it would be with the heap. The word that links the free
+// list stays readable: the leak checker skips poisoned memory and would lose the rest of the list.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define DD_POOL_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define DD_POOL_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define DD_POOL_POISON(block, size) ((void)(block), (void)(size))
+#define DD_POOL_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
 namespace dd {
 namespace {
 
 // Size classes for coroutine frames; a frame takes the smallest class that fits.
 constexpr std::array<std::size_t, 5> kClassSizes{128, 256, 512, 1024, 2048};
 
+// The first word of a frame is where a resume reads first, so the link sits in the second one.
 struct FreeBlock {
+    void* guard;
     FreeBlock* next;
 };
 
@@ -49,6 +63,7 @@ void* SequencePool::allocate(std::size_t size) {
         return ::operator new(size);
     }
     if (FreeBlock* block = p.free[c]) {
+        DD_POOL_UNPOISON(block, kClassSizes[c]);
         p.free[c] = block->next;
         return block;
     }
@@ -67,6 +82,8 @@ void SequencePool::release(void* block, std::size_t size) {
     auto* free = static_cast<FreeBlock*>(block);
     free->next = p.free[c];
     p.free[c] = free;
+    DD_POOL_POISON(&free->guard, sizeof(free->guard));
+    DD_POOL_POISON(free + 1, kClassSizes[c] - sizeof(FreeBlock));
 }
 
 std::size_t SequencePool::heapFallbacks() {

@@ -412,6 +412,9 @@ Object& World::instantiate(const Object& original, Node* parent) {
         return dst;
     };
     Object& root = cloneTree(cloneTree, original, parent);
+    for (auto [src, dst] : order) {
+        dst->refreshLive();  // the copied active flags were set directly; parents come first
+    }
     if (parent == nullptr) {
         root.node.localPosition = original.node.position();
     }

@@ -349,6 +349,54 @@ TEST(World, ActivationRunsDownTheTree) {
     EXPECT_EQ(c.starts, 1);
 }
 
+// Switches objects from its onActivate: the hooks of an activation may change the tree.
+class ActivateHook : public Component {
+    DD_COMPONENT(ActivateHook)
+  public:
+    std::vector<std::pair<Object*, bool>> changes;
+    void onActivate() override {
+        for (auto [o, active] : changes) {
+            o->setActive(active);
+        }
+    }
+};
+
+TEST(World, HooksThatSwitchObjectsDuringAnActivationAreNotifiedOnce) {
+    struct Case {
+        const char* name;
+        bool parentSwitchesItselfOff;  // else it switches its inactive child on
+    };
+    for (Case c :
+         {Case{"parent switches itself off", true}, Case{"parent switches its child on", false}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        auto& parent = tw.object("Panel");
+        auto& hook = parent.add<ActivateHook>();
+        auto& child = tw.object("Child", &parent);
+        auto& counter = child.add<Counter>();
+        hook.changes = {{c.parentSwitchesItselfOff ? &parent : &child, !c.parentSwitchesItselfOff}};
+        if (!c.parentSwitchesItselfOff) {
+            child.setActive(false);
+        }
+        parent.setActive(false);
+        tw.wake();
+
+        parent.setActive(true);
+        EXPECT_EQ(child.activeInHierarchy(), !c.parentSwitchesItselfOff);
+        EXPECT_EQ(counter.activates, c.parentSwitchesItselfOff ? 0 : 1);
+        tw.step(2);
+        EXPECT_EQ(counter.starts, c.parentSwitchesItselfOff ? 0 : 1);
+
+        // The next activation of the child is seen as one, whatever the hook did before.
+        hook.changes.clear();
+        parent.setActive(true);
+        child.setActive(false);
+        int before = counter.activates;
+        child.setActive(true);
+        EXPECT_EQ(counter.activates, before + 1);
+    }
+}
+
 TEST(World, ReparentingUnderAnInactiveParentEndsTheObjectsSequences) {
     TestWorld tw;
     auto& shelf = tw.object("Shelf");
@@ -440,6 +488,17 @@ TEST(World, InstantiateCopiesTheSubtreeAndRemapsReferencesInsideIt) {
     EXPECT_EQ(armCopy->count, -2);
     EXPECT_EQ(armCopy->target, &outside.node);
     EXPECT_EQ(armCopy->peer, rootCopy);
+    // An inactive template gives an inactive copy that comes alive when switched on.
+    original.setActive(false);
+    Object& sleeper = tw.world.instantiate(original);
+    auto* sleeperLinker = sleeper.get<Linker>();
+    EXPECT_FALSE(sleeper.activeInHierarchy());
+    auto& armCounter = sleeper.node.child("Arm")->object().add<Counter>();
+    tw.wake();
+    EXPECT_EQ(armCounter.activates, 0);
+    sleeper.setActive(true);
+    EXPECT_EQ(armCounter.activates, 1);
+    EXPECT_EQ(sleeperLinker->awakes, 1);
     // The copy is awake; the original is left as it was.
     EXPECT_EQ(rootCopy->awakes, 1);
     EXPECT_EQ(root.awakes, 1);
