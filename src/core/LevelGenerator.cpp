@@ -1,0 +1,238 @@
+// The generator's frame step, its start, pause, slow-down, revive, extra-speed and reset of the
+// layers, and its two sequences: the hangar slide and the multiplier ramp.
+#include "core/LevelGenerator.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "layers/MovingLayer.h"
+#include "layers/ParticleLayer.h"
+#include "layers/PowerupLayer.h"
+#include "layers/ScrollingLayer.h"
+#include "layers/TorpedoLayer.h"
+#include "missions/MissionManager.h"
+#include "platform/Describe.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "ui/GUIManager.h"
+
+namespace dd {
+
+namespace {
+// Where the hangar slides to when a run begins, and how long that takes at a multiplier of 1.
+constexpr float kHangarTargetX = -30.0f;
+constexpr float kHangarMoveTime = 4.75f;
+// A revive brings the multiplier back this quickly.
+constexpr float kContinueRampTime = 0.5f;
+// Distance units per second at a multiplier of 1.
+constexpr float kDistancePerSecond = 10.0f;
+}  // namespace
+
+void LevelGenerator::onStart() {
+    ReportMissingReferences();
+    speedMultiplier = 1.0f;
+    paused = true;
+}
+
+void LevelGenerator::ReportMissingReferences() const {
+    const char* name = object().name.c_str();
+    auto check = [name](const void* ref, const char* field) {
+        if (ref == nullptr) {
+            Log::error("LevelGenerator '%s': '%s' is not set in the scene", name, field);
+        }
+    };
+    check(guiManager, "guiManager");
+    check(missionManager, "missionManager");
+    check(torpedoLayer, "torpedoLayer");
+    check(powerupLayer, "powerupLayer");
+    check(particleLayer, "particleLayer");
+    check(hangar, "hangar");
+    check(playTriggerer, "playTriggerer");
+    for (const MovingLayer* layer : movingLayers) {
+        check(layer, "movingLayers entry");
+    }
+    for (const ScrollingLayer* layer : scrollingLayers) {
+        check(layer, "scrollingLayers entry");
+    }
+}
+
+// Runs every frame of a running scene, so it touches only fields and the layers' setters.
+void LevelGenerator::onFrame() {
+    if (paused) {
+        return;
+    }
+    assert(torpedoLayer && powerupLayer && particleLayer && guiManager && missionManager);
+    float dt = world().time.deltaTime();
+    if (canModifySpeed) {
+        speedMultiplier += speedIncreaseRate * dt;
+        // The torpedo and power-up layers hear of the multiplier only here and from extra speed,
+        // so during a slow-down their elements in flight keep the speed of the crash.
+        powerupLayer->UpdateSpeedMultiplier(speedMultiplier);
+        torpedoLayer->UpdateSpeedMultiplier(speedMultiplier);
+    }
+    distance += (speedMultiplier * kDistancePerSecond) * dt;
+    for (MovingLayer* layer : movingLayers) {
+        layer->UpdateSpeedMultiplier(speedMultiplier);
+    }
+    for (ScrollingLayer* layer : scrollingLayers) {
+        layer->UpdateSpeedMultiplier(speedMultiplier);
+    }
+    particleLayer->UpdateSpeedMultiplier(speedMultiplier);
+    int d = truncToInt(distance);
+    guiManager->UpdateDistance(d);
+    missionManager->DistanceEvent(d);
+}
+
+void LevelGenerator::StartToGenerate() {
+    assert(torpedoLayer && powerupLayer && particleLayer && hangar && playTriggerer);
+    // Unpaused first: the hangar slide's first step runs at once and must already move.
+    paused = false;
+    canModifySpeed = true;
+    playTriggerer->setActive(false);
+    for (MovingLayer* layer : movingLayers) {
+        layer->StartGenerating();
+    }
+    for (ScrollingLayer* layer : scrollingLayers) {
+        layer->SetPauseState(false);
+    }
+    torpedoLayer->StartGenerating();
+    powerupLayer->StartGenerating();
+    particleLayer->StartGenerating();
+    hangarStartPosX = hangar->node.position().x;
+    run(MoveHangar(kHangarTargetX, kHangarMoveTime), "MoveHangar");
+}
+
+void LevelGenerator::Reset() {
+    assert(torpedoLayer && powerupLayer && particleLayer && hangar && playTriggerer);
+    canModifySpeed = false;
+    paused = true;
+    speedMultiplier = 1.0f;
+    distance = 0.0f;
+    // A hangar slide still under way and any multiplier ramp end where they stand.
+    stopAllSequences();
+    playTriggerer->setActive(true);
+    for (MovingLayer* layer : movingLayers) {
+        layer->Reset();
+    }
+    for (ScrollingLayer* layer : scrollingLayers) {
+        layer->SetPauseState(true);
+    }
+    torpedoLayer->EnableSpawning(true);
+    powerupLayer->EnableSpawning(true);
+    torpedoLayer->Reset();
+    powerupLayer->Reset();
+    particleLayer->Reset();
+    hangar->node.setPosition(Vec3{hangarStartPosX, hangar->node.position().y, 0.0f});
+}
+
+void LevelGenerator::StopGeneration(float time) {
+    assert(torpedoLayer && powerupLayer);
+    canModifySpeed = false;
+    lastSpeedMultiplier = speedMultiplier;
+    torpedoLayer->EnableSpawning(false);
+    powerupLayer->EnableSpawning(false);
+    run(ChangeScrollingMultiplier(0.0f, time), "ChangeScrollingMultiplier");
+}
+
+void LevelGenerator::ContinueGeneration() {
+    assert(torpedoLayer && powerupLayer);
+    torpedoLayer->EnableSpawning(true);
+    powerupLayer->EnableSpawning(true);
+    // The speed-up stays off after a revive: only the end of an extra speed or a new run turns
+    // it back on.
+    run(ChangeScrollingMultiplier(lastSpeedMultiplier, kContinueRampTime),
+        "ChangeScrollingMultiplier");
+}
+
+void LevelGenerator::SetPauseState(bool state) {
+    assert(torpedoLayer && powerupLayer && particleLayer);
+    paused = state;
+    for (MovingLayer* layer : movingLayers) {
+        layer->SetPauseState(state);
+    }
+    for (ScrollingLayer* layer : scrollingLayers) {
+        layer->SetPauseState(state);
+    }
+    torpedoLayer->SetPauseState(state);
+    powerupLayer->SetPauseState(state);
+    particleLayer->SetPauseState(state);
+}
+
+void LevelGenerator::StartExtraSpeed(float newSpeed) {
+    assert(torpedoLayer && powerupLayer);
+    canModifySpeed = false;
+    lastSpeedMultiplier = speedMultiplier;
+    speedMultiplier = newSpeed;
+    torpedoLayer->UpdateSpeedMultiplier(newSpeed);
+    powerupLayer->UpdateSpeedMultiplier(newSpeed);
+}
+
+void LevelGenerator::EndExtraSpeed() {
+    canModifySpeed = true;
+    speedMultiplier = lastSpeedMultiplier;
+}
+
+int LevelGenerator::CurrentDistance() const {
+    return truncToInt(distance);
+}
+
+void LevelGenerator::AddCoinParticle(Vec2 contactPoint) {
+    assert(particleLayer);
+    particleLayer->AddCoinParticle(contactPoint);
+}
+
+void LevelGenerator::AddExplosionParticle(Vec2 contactPoint) {
+    assert(particleLayer);
+    particleLayer->AddExplosion(contactPoint);
+}
+
+Sequence LevelGenerator::MoveHangar(float x, float time) {
+    float p = 0.0f;
+    float r = 1.0f / time;
+    Vec3 start = hangar->node.position();
+    Vec3 end{x, hangar->node.position().y, 0.0f};
+    while (p < 1.0f) {
+        if (!paused) {
+            // Scaled by the multiplier: the faster the run, the sooner the hangar is gone.
+            p += world().time.deltaTime() * r * speedMultiplier;
+            hangar->node.setPosition(lerp(start, end, std::min(p, 1.0f)));
+        }
+        co_await nextFrame();
+    }
+}
+
+Sequence LevelGenerator::ChangeScrollingMultiplier(float v, float time) {
+    float p = 0.0f;
+    float r = 1.0f / time;
+    float s = speedMultiplier;
+    while (p < 1.0f) {
+        if (!paused) {
+            p += world().time.deltaTime() * r;
+            speedMultiplier = lerp(s, v, std::min(p, 1.0f));
+        }
+        co_await nextFrame();
+    }
+    // Only a slow-down to a standstill is a crash; the distance is the one reached by now.
+    if (v == 0.0f) {
+        assert(missionManager);
+        missionManager->CrashEvent(truncToInt(distance));
+    }
+}
+
+void LevelGenerator::describe(Describer& d) {
+    Component::describe(d);
+    d.field("guiManager", guiManager);
+    d.field("missionManager", missionManager);
+    d.field("movingLayers", movingLayers);
+    d.field("scrollingLayers", scrollingLayers);
+    d.field("torpedoLayer", torpedoLayer);
+    d.field("powerupLayer", powerupLayer);
+    d.field("particleLayer", particleLayer);
+    d.field("hangar", hangar);
+    d.field("playTriggerer", playTriggerer);
+    d.field("speedIncreaseRate", speedIncreaseRate);
+    d.field("distance", distance);
+}
+
+}  // namespace dd

@@ -1,0 +1,17 @@
+// The power-up user. Its pause switch holds the extra-speed timer and the shield recovery once
+// those exist; until then it does nothing.
+#include "powerups/PowerupManager.h"
+
+#include "platform/Describe.h"
+
+namespace dd {
+
+void PowerupManager::SetPauseState(bool state) {
+    (void)state;  // Holding the power-up timers comes with the power-ups themselves.
+}
+
+void PowerupManager::describe(Describer& d) {
+    Component::describe(d);
+}
+
+}  // namespace dd

@@ -1,0 +1,18 @@
+// The power-up user: for now only the pause switch the run coordinator sets; carrying out the
+// stocked power-ups comes later.
+#pragma once
+
+#include "platform/Component.h"
+
+namespace dd {
+
+class PowerupManager : public Component {
+    DD_COMPONENT(PowerupManager)
+  public:
+    // Virtual so that the run's tests can override it to watch the calls.
+    virtual void SetPauseState(bool state);
+
+    void describe(Describer& d) override;
+};
+
+}  // namespace dd

@@ -1,0 +1,23 @@
+// The in-run interface: for now only the operations the run core calls to show the distance,
+// the coins, a picked-up power-up and the crash screen; the HUD and the menus come later.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+
+namespace dd {
+
+class GUIManager : public Component {
+    DD_COMPONENT(GUIManager)
+  public:
+    // Virtual so that the run's tests can override them to watch the calls.
+    virtual void UpdateCoins(int newCoins);
+    virtual void UpdateDistance(int newDist);
+    virtual void ShowPowerup(const std::string& name);
+    virtual void ShowCrashScreen(int distance);
+
+    void describe(Describer& d) override;
+};
+
+}  // namespace dd
