@@ -193,20 +193,27 @@ void World::dispatchPointer() {
                 }
             }
         }
-        // Only a press on a button is kept from "Fire1"; any other press steers.
+        // Only a press on a button is kept from "Fire1"; any other press steers, for as long as
+        // that pointer is down (a second finger tapping a button leaves the first one's thrust).
         Button* button = hit != nullptr ? owningButton(*hit) : nullptr;
+        std::uint32_t bit = 1u << (static_cast<unsigned>(e.pointerId) & 31u);
         if (e.down) {
-            pressedButton_ = button;
-            if (button == nullptr) {
-                input.setPointerThrust(true);
+            if (button != nullptr) {
+                pressedButton_ = button;
+                pressedPointer_ = e.pointerId;
+            } else {
+                thrustPointers_ |= bit;
             }
         } else {
-            if (button != nullptr && button == pressedButton_) {
-                button->press();
+            if (e.pointerId == pressedPointer_) {
+                if (button != nullptr && button == pressedButton_) {
+                    button->press();
+                }
+                pressedButton_ = nullptr;
             }
-            pressedButton_ = nullptr;
-            input.setPointerThrust(false);
+            thrustPointers_ &= ~bit;
         }
+        input.setPointerThrust(thrustPointers_ != 0);
     }
 }
 

@@ -24,7 +24,7 @@ class Button;
 class PhysicsWorld;
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -90,7 +90,7 @@ public:
     void objectBecameLive(Object& o);
     void objectBecameDead(Object& o);
 
-private:
+  private:
     void dispatchPointer();
     void runStarts();
     void runPhysics(float dt);
@@ -107,6 +107,8 @@ private:
     std::string currentScene_;
     std::vector<std::string> playedClips_;
     Button* pressedButton_ = nullptr;
+    int pressedPointer_ = -1;
+    std::uint32_t thrustPointers_ = 0;  // pointers held down off every button
     double physicsAccumulator_ = 0.0;
     std::uint64_t walkId_ = 1;
     std::uint64_t sceneLoads_ = 0;

@@ -661,6 +661,25 @@ TEST(Input, PointerPressOffEveryButtonHoldsFire1WhileDown) {
     EXPECT_EQ(s.clicker->clicks, 0);
 }
 
+TEST(Input, SecondFingerOnAButtonKeepsTheFirstFingersThrust) {
+    ButtonScene s;
+    s.tw.wake();
+    s.tw.step();
+    s.tw.world.input.pushPointer({{100.0f, 100.0f}, true, 0});
+    s.tw.step();
+    s.tw.world.input.pushPointer({{640.0f, 360.0f}, true, 1});
+    s.tw.step();
+    EXPECT_TRUE(s.fire1());
+    s.tw.world.input.pushPointer({{640.0f, 360.0f}, false, 1});
+    s.tw.step();
+    EXPECT_EQ(s.clicker->clicks, 1);
+    EXPECT_TRUE(s.fire1());
+    s.tw.world.input.pushPointer({{100.0f, 100.0f}, false, 0});
+    s.tw.step();
+    EXPECT_FALSE(s.fire1());
+    EXPECT_EQ(s.clicker->clicks, 1);
+}
+
 TEST(Input, PressOnAnInactiveButtonIsFire1) {
     ButtonScene s;
     s.buttonObj->setActive(false);
