@@ -35,7 +35,7 @@ class Object {
     // ends their sequences and stops their callbacks.
     void setActive(bool active);
 
-    // Adds a component; it is awake at once (onAwake runs when the object is in a loaded scene).
+    // Adds a component; World::wake() wakes it (the loader wakes a scene once it is built).
     template <class T, class... Args>
     T& add(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
