@@ -3,14 +3,20 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <memory>
 #include <ostream>
 
 #include "app/Registration.h"
+#include "core/LevelGenerator.h"
+#include "core/LevelManager.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SceneLoader.h"
+#include "platform/SceneRegistry.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -56,6 +62,47 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
     return -1;
 }
 
+std::filesystem::path scenesDirectory() {
+    if (const char* env = std::getenv("DEEPDASH_SCENES"); env != nullptr && *env != '\0') {
+        return env;
+    }
+#ifdef DEEPDASH_SOURCE_DIR
+    return std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes";
+#else
+    return "scenes";
+#endif
+}
+
+namespace {
+
+int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    if (ec) {
+        err << "deepdash: cannot read the scenes folder " << dir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    std::sort(files.begin(), files.end());
+    std::size_t problems = 0;
+    for (const auto& file : files) {
+        auto found = SceneLoader::check(file);
+        for (const auto& p : found) {
+            out << p.text() << "\n";
+        }
+        problems += found.size();
+        out << file.filename().string() << ": " << (found.empty() ? "ok" : "broken") << "\n";
+    }
+    out << files.size() << " scene files, " << problems << " problems\n";
+    return problems == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     AppOptions o;
     int parsed = parseCommandLine(args, o, out, err);
@@ -63,6 +110,10 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return parsed;
     }
     registerGameTypes();
+    const std::filesystem::path scenes = scenesDirectory();
+    if (o.checkScenes) {
+        return checkScenes(scenes, out, err);
+    }
 
     if (!o.headless) {
         err << "deepdash: the desktop window is not part of this build yet; "
@@ -73,18 +124,51 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     PreferenceStore store(PreferenceStore::defaultFile(o.dataDir));
     PreferenceStore::setShared(&store);
 
+    double seconds = o.seconds >= 0.0 ? o.seconds : 60.0;
+    constexpr float kFrame = 1.0f / 60.0f;
     World world;
     HeadlessBackend backend;
     world.setBackend(&backend);
     world.random.setSeed(o.seed);
+    SceneRegistry::installLoader(world, scenes);
 
-    double seconds = o.seconds >= 0.0 ? o.seconds : 60.0;
-    constexpr float kFrame = 1.0f / 60.0f;
+    if (!o.scene.empty()) {
+        std::string why;
+        auto file = SceneRegistry(scenes).resolve(o.scene, &why);
+        if (!file) {
+            err << "deepdash: " << why << "\n";
+            PreferenceStore::setShared(nullptr);
+            return 1;
+        }
+        SceneLoadResult loaded = SceneLoader::load(world, *file);
+        if (!loaded) {
+            err << "deepdash: " << loaded.error << "\n";
+            PreferenceStore::setShared(nullptr);
+            return 1;
+        }
+        world.setCurrentScene(o.scene);
+    }
+
+    // A gameplay scene starts its run at once, as if the start control had been tapped.
+    world.frame(kFrame);
+    LevelManager* level = world.findObjectOfType<LevelManager>();
+    if (level != nullptr) {
+        level->StartLevel();
+    }
+
     while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
         world.frame(kFrame);
     }
     out << "deepdash: ran " << world.time.frameCount() << " frames, " << std::fixed
         << std::setprecision(2) << world.time.clock() << " s of game time\n";
+    // The scene may have changed during the run, so the coordinator is looked up again.
+    level = world.findObjectOfType<LevelManager>();
+    if (level != nullptr && level->levelGenerator != nullptr) {
+        const LevelGenerator& gen = *level->levelGenerator;
+        out << "deepdash: distance " << std::setprecision(1) << gen.distance << " ("
+            << gen.CurrentDistance() << " m), speed multiplier " << std::setprecision(3)
+            << gen.SpeedMultiplier() << "\n";
+    }
 
     world.unloadScene();
     PreferenceStore::setShared(nullptr);

@@ -376,7 +376,11 @@ struct PhysicsImpl {
             if (c.on_) {
                 setFilter(c, false);
             }
-            return;  // not made until it first takes part; not moved while off
+            if (c.shaped_) {
+                return;  // not moved while off
+            }
+            // Not made yet: it is made now and switched off, so that a pooled element's first
+            // spawn in a run allocates nothing.
         }
         Body* owner = ownerOf(c);
         if (owner != c.owner_) {
@@ -418,8 +422,8 @@ struct PhysicsImpl {
         if (!c.shaped_ || !want.sameAs(c.built_) || c.points != c.builtPoints_) {
             rebuild(c, *host, want);
         }
-        if (!c.on_) {
-            setFilter(c, true);
+        if (c.on_ != live) {
+            setFilter(c, live);
         }
     }
 

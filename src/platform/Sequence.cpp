@@ -37,6 +37,7 @@ struct FreeBlock {
 struct PoolState {
     std::array<FreeBlock*, kClassSizes.size()> free{};
     std::size_t fallbacks = 0;
+    std::array<std::size_t, kClassSizes.size()> blocks{};  // made so far, free or in use
 };
 
 PoolState& pool() {
@@ -69,7 +70,18 @@ void* SequencePool::allocate(std::size_t size) {
     }
     // A new block joins the pool for good when it is released; only growth allocates.
     ++p.fallbacks;
+    ++p.blocks[c];
     return ::operator new(kClassSizes[c]);
+}
+
+void SequencePool::reserve(std::size_t blocksPerClass) {
+    PoolState& p = pool();
+    for (std::size_t c = 0; c < kClassSizes.size(); ++c) {
+        while (p.blocks[c] < blocksPerClass) {
+            ++p.blocks[c];
+            release(::operator new(kClassSizes[c]), kClassSizes[c]);
+        }
+    }
 }
 
 void SequencePool::release(void* block, std::size_t size) {

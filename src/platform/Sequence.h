@@ -25,6 +25,9 @@ class SequencePool {
     static void* allocate(std::size_t size);
     static void release(void* block, std::size_t size);
     static std::size_t heapFallbacks();  // allocations that found no pooled block of their size
+    // Makes sure each size class has at least this many blocks, so that a scene's first busy
+    // moments do not allocate.
+    static void reserve(std::size_t blocksPerClass);
 };
 
 enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, EndOfFrame };

@@ -15,8 +15,12 @@ namespace dd {
 
 void registerEngineComponents();
 
+// Coroutine frames kept ready per size class: more than a busy run has waiting at once.
+constexpr std::size_t kReservedSequenceFrames = 64;
+
 World::World() : physics_(std::make_unique<PhysicsWorld>(*this)) {
     registerEngineComponents();
+    SequencePool::reserve(kReservedSequenceFrames);
     objects_.reserve(1024);
     pendingStarts_.reserve(1024);
     playedClips_.reserve(256);

@@ -1,0 +1,71 @@
+// The cost of one frame of a run in full swing: every spawn layer generating from its pool,
+// warning signs, items, effects and backgrounds, and the heap allocations per steady frame.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <filesystem>
+
+#include "AllocationCounter.h"
+#include "app/Registration.h"
+#include "core/LevelGenerator.h"
+#include "core/LevelManager.h"
+#include "layers/MovingLayer.h"
+#include "platform/PreferenceStore.h"
+#include "platform/SceneLoader.h"
+#include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace dd {
+namespace {
+
+void BM_RunFrame(benchmark::State& state) {
+    registerGameTypes();
+    auto dir =
+        std::filesystem::temp_directory_path() / ("deepdash-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        PreferenceStore store(dir / "save.db");
+        PreferenceStore::setShared(&store);
+        World world;
+        HeadlessBackend backend;
+        world.setBackend(&backend);
+        auto loaded = SceneLoader::load(
+            world, std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/RunLayers.json");
+        if (!loaded) {
+            state.SkipWithError(loaded.error.c_str());
+            PreferenceStore::setShared(nullptr);
+            return;
+        }
+        world.frame(1.0f / 60.0f);
+        LevelManager* level = world.findObjectOfType<LevelManager>();
+        level->StartLevel();
+        // A minute in: every layer is generating, every pool element has been in play once (the
+        // first use of an element builds its physics shapes) and the pools are in full use.
+        for (int i = 0; i < 60 * 60; ++i) {
+            world.frame(1.0f / 60.0f);
+        }
+        std::size_t inPlay = 0;
+        for (MovingLayer* layer : level->levelGenerator->movingLayers) {
+            inPlay += layer->ActiveElements().size();
+        }
+        std::size_t frames = 0;
+        std::size_t before = bench::allocations();
+        for (auto _ : state) {
+            world.frame(1.0f / 60.0f);
+            ++frames;
+        }
+        std::size_t allocs = bench::allocations() - before;
+        state.counters["objects"] = static_cast<double>(world.objects().size());
+        state.counters["groups_in_play"] = static_cast<double>(inPlay);
+        state.counters["allocs_per_frame"] =
+            frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+        world.unloadScene();
+        PreferenceStore::setShared(nullptr);
+    }
+    std::filesystem::remove_all(dir);
+}
+// A fixed count keeps the run in the range of real play (60 s to 110 s, multiplier 4 to 6.5).
+BENCHMARK(BM_RunFrame)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dd
