@@ -24,7 +24,7 @@ struct AnimatorPose {
 
 class Animator : public Component {
     DD_COMPONENT(Animator)
-public:
+  public:
     float speed = 1.0f;
     std::vector<AnimatorPose> poses;
 
@@ -36,8 +36,10 @@ public:
     int writes(std::string_view flag) const;
 
     void describe(Describer& d) override;
+    // Poses are not described fields; a copy made from a template takes them too.
+    void copyExtra(const Component& source) override;
 
-private:
+  private:
     struct Flag {
         std::string name;
         bool value = false;

@@ -113,6 +113,10 @@ int Animator::writes(std::string_view flag) const {
     return 0;
 }
 
+void Animator::copyExtra(const Component& source) {
+    poses = static_cast<const Animator&>(source).poses;
+}
+
 void Animator::describe(Describer& d) {
     Component::describe(d);
     d.field("speed", speed);
@@ -123,12 +127,16 @@ void ParticleEmitter::play() {
     paused_ = false;
     ++plays_;
 }
-void ParticleEmitter::pause() { paused_ = true; }
+void ParticleEmitter::pause() {
+    paused_ = true;
+}
 void ParticleEmitter::stop() {
     playing_ = false;
     paused_ = false;
 }
-void ParticleEmitter::clear() { ++clears_; }
+void ParticleEmitter::clear() {
+    ++clears_;
+}
 
 void ParticleEmitter::onAwake() {
     if (playOnAwake) {

@@ -2,7 +2,9 @@
 // runApp is called in-process with its own streams, the way main() calls it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/App.h"
@@ -63,6 +65,67 @@ TEST(App, HeadlessRunStopsAfterItsSecondsAndKeepsTheSaveFolder) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("ran 30 frames"), std::string::npos) << o.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "save.db"));
+    std::filesystem::remove_all(dir);
+}
+
+std::filesystem::path freshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file) << text;
+}
+
+TEST(App, HeadlessSceneRunStartsTheRunAndReportsDistanceAndMultiplier) {
+    auto dir = freshDir("deepdash-apptest-scene");
+    std::string scene = std::string(DEEPDASH_SOURCE_DIR) + "/tests/fixtures/RunLayers.json";
+    Outcome o =
+        run({"--headless", "--scene", scene, "--seconds", "20", "--data-dir", dir.string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    // Twenty seconds at a growth of 0.05 per second: about 300 m and a multiplier near 2.
+    EXPECT_NE(o.out.find("distance 29"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("speed multiplier 1.99"), std::string::npos) << o.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(App, BrokenOrUnknownScenesExitOneWithTheirMessage) {
+    auto dir = freshDir("deepdash-apptest-broken");
+    writeFile(dir / "Broken.json",
+              R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})");
+    struct Case {
+        std::string scene;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {(dir / "Broken.json").string(), "/objects/0/components/0"},
+        {"../../etc/passwd", "passwd"},
+        {"NoSuchScene", "NoSuchScene"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = run({"--headless", "--scene", c.scene, "--data-dir", dir.string()});
+        EXPECT_EQ(o.status, 1) << c.scene;
+        EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(App, CheckScenesListsWhatIsWrong) {
+    auto dir = freshDir("deepdash-apptest-check");
+    writeFile(dir / "Good.json", R"({"objects": [{"id": "a", "name": "A"}]})");
+    ::setenv("DEEPDASH_SCENES", dir.c_str(), 1);
+    Outcome good = run({"--check-scenes"});
+    EXPECT_EQ(good.status, 0) << good.out << good.err;
+    EXPECT_NE(good.out.find("Good.json: ok"), std::string::npos) << good.out;
+
+    writeFile(dir / "Bad.json", R"({"objects": [{"id": "a", "position": "left"}]})");
+    Outcome bad = run({"--check-scenes"});
+    ::unsetenv("DEEPDASH_SCENES");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("Bad.json: /objects/0/position"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("Bad.json: broken"), std::string::npos) << bad.out;
     std::filesystem::remove_all(dir);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "platform/Animator.h"
 #include "platform/Component.h"
 #include "platform/Describe.h"
 #include "platform/Random.h"
@@ -527,6 +528,25 @@ TEST(World, InstantiateUnderAParentKeepsLocalValuesAndStartsTheCopy) {
     EXPECT_EQ(counter->activates, 1);
     tw.step();
     EXPECT_EQ(counter->starts, 1);
+}
+
+TEST(World, InstantiateCopiesAnimatorPoses) {
+    TestWorld tw;
+    auto& original = tw.object("Effect");
+    auto& animator = original.add<Animator>();
+    animator.speed = 2.0f;
+    animator.poses.push_back(
+        {"Visible", false, {0.0f, -200.0f}, {1.0f, 1.0f}, 0.0f, 0.0f, "", 0.5f});
+    tw.wake();
+
+    auto* copy = tw.world.instantiate(original).get<Animator>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->speed, 2.0f);
+    ASSERT_EQ(copy->poses.size(), 1u);
+    EXPECT_EQ(copy->poses[0].flag, "Visible");
+    EXPECT_FALSE(copy->poses[0].value);
+    EXPECT_EQ(copy->poses[0].offset, (Vec2{0.0f, -200.0f}));
+    EXPECT_EQ(copy->poses[0].tweenTime, 0.5f);
 }
 
 // --- Input ---------------------------------------------------------------------------------------
