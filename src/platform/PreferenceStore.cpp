@@ -361,6 +361,7 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
             error = "it is a database without a prefs table";
             return OpenResult::Damaged;
         }
+        fileRead_ = true;
         return OpenResult::Ok;  // a new, empty file
     }
     {
@@ -403,6 +404,7 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
         return failure();
     }
     int unreadable = 0;
+    int overridden = 0;
     int rc;
     while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
         const int keyType = sqlite3_column_type(rows.stmt, 0);
@@ -428,9 +430,15 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
             ++unreadable;
             continue;
         }
-        // A key changed in memory while the file could not be reached keeps the newer value.
+        // The file is read for the first time only now when it could not be reached at start.
+        // Whatever the game wrote meanwhile was based on defaults, not on this save, so the
+        // saved values win: a first-launch default must never overwrite a real save. Once the
+        // file has been read, a key changed in memory keeps the newer value.
         auto [it, inserted] = entries_.try_emplace(text(rows.stmt, 0), loaded);
-        if (!inserted && !it->second.changed) {
+        if (!inserted && (!it->second.changed || !fileRead_)) {
+            if (it->second.changed) {
+                ++overridden;
+            }
             it->second = std::move(loaded);
         }
     }
@@ -441,6 +449,13 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
         Log::warning("Preferences %s: ignored %d rows that hold no valid value", file_.c_str(),
                      unreadable);
     }
+    if (overridden > 0) {
+        Log::warning(
+            "Preferences %s could be read only now; its %d saved values replace the ones "
+            "this session set before",
+            file_.c_str(), overridden);
+    }
+    fileRead_ = true;
     return OpenResult::Ok;
 }
 

@@ -86,6 +86,7 @@ class PreferenceStore {
     std::filesystem::path file_;
     std::filesystem::path movedAsidePath_;
     bool movedAside_ = false;
+    bool fileRead_ = false;  // the file's keys have been read into memory once
     sqlite3* db_ = nullptr;
     std::map<std::string, Entry, std::less<>> entries_;
 };

@@ -449,7 +449,9 @@ TEST_F(PreferenceStoreTest, AnUnopenableFileIsLeftAloneAndTheStoreWorksInMemory)
 
 // When the save could not be reached at start, the keys found at the first open that works are
 // taken in, and only the keys set since then override the file.
-TEST_F(PreferenceStoreTest, AFileReachedLaterKeepsItsOtherKeys) {
+// A save that could not be reached at start was never read: what the game wrote meanwhile (a
+// first launch writes every default) must not overwrite it once it can be reached.
+TEST_F(PreferenceStoreTest, AFileReachedOnlyLaterKeepsItsSavedValues) {
     {
         PreferenceStore first(file_);
         first.setInt("Coin ammount", 300);
@@ -461,16 +463,26 @@ TEST_F(PreferenceStoreTest, AFileReachedLaterKeepsItsOtherKeys) {
 
     PreferenceStore store(file_);
     EXPECT_FALSE(store.has("Coin ammount"));
-    store.setInt("Best Distance", 41);
+    store.setInt("Coin ammount", 0);  // the defaults of a first launch
+    store.setInt("Best Distance", 0);
+    store.setInt("Skin ID", 2);  // a key the save does not have yet
+    EXPECT_FALSE(store.flush());
 
     fs::remove(dir_);
     fs::rename(away, dir_);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(store.getInt("Coin ammount"), 300);
-    EXPECT_EQ(store.getInt("Best Distance"), 41);
+    EXPECT_EQ(store.getInt("Best Distance"), 40);
+    EXPECT_EQ(store.getInt("Skin ID"), 2);
     const auto rows = rowsInFile(file_);
     EXPECT_EQ(rows.at("Coin ammount"), "int:300");
-    EXPECT_EQ(rows.at("Best Distance"), "int:41");
+    EXPECT_EQ(rows.at("Best Distance"), "int:40");
+    EXPECT_EQ(rows.at("Skin ID"), "int:2");
+
+    // Read once, the file no longer wins: later changes are saved as usual.
+    store.setInt("Best Distance", 41);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(rowsInFile(file_).at("Best Distance"), "int:41");
 }
 
 TEST_F(PreferenceStoreTest, TheFileIsInWalMode) {
