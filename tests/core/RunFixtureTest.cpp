@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "TestWorld.h"
@@ -256,6 +258,37 @@ TEST_F(RunFixture, RetryPutsEveryLayerBackInTheWaitingState) {
     EXPECT_NEAR(gen->distance, 10.0f * (5.0f + 0.05f * 25.0f / 2.0f), 0.5f);
     EXPECT_FALSE(rocks->ActiveElements().empty());
     expectPoolsSound();
+}
+
+// The same seed gives the same run bit for bit; another seed gives another run.
+std::uint64_t runHash(std::uint64_t seed) {
+    TestWorld tw;
+    tw.world.random.setSeed(seed);
+    auto loaded = SceneLoader::load(
+        tw.world, std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/RunLayers.json");
+    EXPECT_TRUE(loaded) << loaded.error;
+    tw.step();
+    tw.world.findObjectOfType<LevelManager>()->StartLevel();
+    tw.stepSeconds(25.0f);
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ULL;
+    };
+    for (const auto& o : tw.world.objects()) {
+        Vec3 p = o->node.position();
+        mix(p.x);
+        mix(p.y);
+        mix(o->activeSelf() ? 1.0f : 0.0f);
+    }
+    return h;
+}
+
+TEST(RunDeterminism, TheSameSeedGivesTheSameRun) {
+    const std::uint64_t first = runHash(7);
+    EXPECT_EQ(runHash(7), first);
+    EXPECT_NE(runHash(8), first);
 }
 
 }  // namespace
