@@ -2,6 +2,7 @@
 // unloading of scenes. The order of a frame is written once, above World::frame.
 #include "platform/World.h"
 
+#include <algorithm>
 #include <cassert>
 #include <unordered_map>
 
@@ -23,7 +24,7 @@ World::World() : physics_(std::make_unique<PhysicsWorld>(*this)) {
     SequencePool::reserve(kReservedSequenceFrames);
     objects_.reserve(1024);
     pendingStarts_.reserve(1024);
-    playedClips_.reserve(256);
+    playedClips_.reserve(kRecordedClips);
 }
 
 World::~World() {
@@ -460,7 +461,14 @@ ScreenImage World::capturePixels() {
 }
 
 void World::recordClip(std::string_view clip) {
-    playedClips_.emplace_back(clip);
+    ++clipsPlayed_;
+    if (playedClips_.size() < kRecordedClips) {
+        playedClips_.emplace_back(clip);
+        return;
+    }
+    // Full: the oldest entry's string is reused, so a long run's sound allocates nothing.
+    std::rotate(playedClips_.begin(), playedClips_.begin() + 1, playedClips_.end());
+    playedClips_.back().assign(clip);
 }
 
 }  // namespace dd

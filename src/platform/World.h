@@ -80,8 +80,11 @@ class World {
     ScreenImage capturePixels();
 
     // Sound, as recorded for headless runs and tests: every clip that started playing.
+    // The record keeps the latest kRecordedClips clips, oldest first; clipsPlayed() counts all.
+    static constexpr std::size_t kRecordedClips = 256;
     void recordClip(std::string_view clip);
     const std::vector<std::string>& playedClips() const { return playedClips_; }
+    std::size_t clipsPlayed() const { return clipsPlayed_; }
     void clearPlayedClips() { playedClips_.clear(); }
 
     // Engine bookkeeping.
@@ -106,6 +109,7 @@ class World {
     std::string pendingScene_;
     std::string currentScene_;
     std::vector<std::string> playedClips_;
+    std::size_t clipsPlayed_ = 0;
     Button* pressedButton_ = nullptr;
     int pressedPointer_ = -1;
     std::uint32_t thrustPointers_ = 0;  // pointers held down off every button

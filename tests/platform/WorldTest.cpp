@@ -11,6 +11,7 @@
 
 #include "TestWorld.h"
 #include "platform/Animator.h"
+#include "platform/AudioSource.h"
 #include "platform/Component.h"
 #include "platform/Describe.h"
 #include "platform/Random.h"
@@ -547,6 +548,27 @@ TEST(World, InstantiateCopiesAnimatorPoses) {
     EXPECT_FALSE(copy->poses[0].value);
     EXPECT_EQ(copy->poses[0].offset, (Vec2{0.0f, -200.0f}));
     EXPECT_EQ(copy->poses[0].tweenTime, 0.5f);
+}
+
+TEST(World, PlayedClipsKeepTheLatestInOrder) {
+    TestWorld tw;
+    auto& speaker = tw.object("Speaker");
+    auto& source = speaker.add<AudioSource>();
+    tw.wake();
+    const std::size_t total = World::kRecordedClips + 44;
+    for (std::size_t i = 0; i < total; ++i) {
+        source.clip = "clip-with-a-long-name-" + std::to_string(i);
+        source.play();
+    }
+    EXPECT_EQ(tw.world.clipsPlayed(), total);
+    const auto& clips = tw.playedClips();
+    ASSERT_EQ(clips.size(), World::kRecordedClips);
+    EXPECT_EQ(clips.front(), "clip-with-a-long-name-44");
+    EXPECT_EQ(clips.back(), "clip-with-a-long-name-" + std::to_string(total - 1));
+    EXPECT_TRUE(source.isPlaying());
+    source.stop();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(tw.backend.clipsPlayed(), total);
 }
 
 // --- Input ---------------------------------------------------------------------------------------
