@@ -121,6 +121,11 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 1;
     }
 
+    if (o.autoplay) {
+        err << "deepdash: the autoplay pilot is not part of this build yet; the scene runs "
+               "without one.\n";
+    }
+
     PreferenceStore store(PreferenceStore::defaultFile(o.dataDir));
     PreferenceStore::setShared(&store);
 
