@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "AllocationCounter.h"
+#include "FrameTimer.h"
 #include "platform/Component.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/World.h"
@@ -59,17 +59,8 @@ void BM_EngineFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) {
         world.frame(1.0f / 60.0f);  // warm-up: starts, pools and lists reach their sizes
     }
-    std::size_t frames = 0;
-    std::size_t before = bench::allocations();
-    for (auto _ : state) {
-        world.frame(1.0f / 60.0f);
-        ++frames;
-    }
-    std::size_t allocs = bench::allocations() - before;
-    state.counters["objects"] = static_cast<double>(world.objects().size());
+    bench::measureFrames(state, world);
     state.counters["sequences"] = static_cast<double>(world.scheduler().size());
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_EngineFrame)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 

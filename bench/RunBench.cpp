@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 
-#include "AllocationCounter.h"
+#include "FrameTimer.h"
 #include "app/Registration.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
@@ -39,8 +39,8 @@ void BM_RunFrame(benchmark::State& state) {
         world.frame(1.0f / 60.0f);
         LevelManager* level = world.findObjectOfType<LevelManager>();
         level->StartLevel();
-        // A minute in: every layer is generating, every pool element has been in play once (the
-        // first use of an element builds its physics shapes) and the pools are in full use.
+        // A minute in: every layer is generating, the pools are in full use and the busiest
+        // moments so far have sized every list.
         for (int i = 0; i < 60 * 60; ++i) {
             world.frame(1.0f / 60.0f);
         }
@@ -48,17 +48,8 @@ void BM_RunFrame(benchmark::State& state) {
         for (MovingLayer* layer : level->levelGenerator->movingLayers) {
             inPlay += layer->ActiveElements().size();
         }
-        std::size_t frames = 0;
-        std::size_t before = bench::allocations();
-        for (auto _ : state) {
-            world.frame(1.0f / 60.0f);
-            ++frames;
-        }
-        std::size_t allocs = bench::allocations() - before;
-        state.counters["objects"] = static_cast<double>(world.objects().size());
+        bench::measureFrames(state, world);
         state.counters["groups_in_play"] = static_cast<double>(inPlay);
-        state.counters["allocs_per_frame"] =
-            frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
         world.unloadScene();
         PreferenceStore::setShared(nullptr);
     }

@@ -2,8 +2,7 @@
 // driven by the game clock so that all items move together.
 #include "layers/Powerup.h"
 
-#include <cmath>
-
+#include "layers/Bobbing.h"
 #include "platform/Describe.h"
 #include "platform/Node.h"
 #include "platform/World.h"
@@ -19,11 +18,8 @@ void Powerup::onFrame() {
     if (paused) {
         return;
     }
-    float t = world().time.time();
-    offset = (std::sin(t * verticalSpeed) + 1.0f) * verticalDistance * 0.5f;
-    Vec3 current = node().position();
-    nextPos = Vec3(current.x, originalPos + offset, current.z);
-    node().setPosition(nextPos);
+    offset = BobOffset(world().time.time(), verticalSpeed, verticalDistance);
+    nextPos = BobTo(node(), originalPos, offset);
 }
 
 void Powerup::describe(Describer& d) {

@@ -43,9 +43,13 @@ std::optional<std::filesystem::path> SceneRegistry::resolve(std::string_view nam
     }
     if (!isSceneName(nameOrPath)) {
         if (error != nullptr) {
-            *error = "\"" + std::string(nameOrPath) +
-                     "\" is neither a scene name (letters, digits, '_' and '-') nor an existing "
-                     ".json file";
+            // Appended piece by piece: `"\"" + std::string(...)` trips a false -Wrestrict in
+            // GCC 12.
+            error->assign(1, '"');
+            error->append(nameOrPath);
+            error->append(
+                "\" is neither a scene name (letters, digits, '_' and '-') nor an existing "
+                ".json file");
         }
         return std::nullopt;
     }

@@ -349,36 +349,34 @@ class FieldCopier {
         return it == map_.end() ? o : it->second;
     }
 
+    template <class T>
+    static void copyAs(const void* from, void* to) {
+        *static_cast<T*>(to) = *static_cast<const T*>(from);
+    }
+
     void copyValue(FieldKind kind, const RefType* ref, const void* from, void* to) {
         switch (kind) {
             case FieldKind::Int:
             case FieldKind::Enum:
-                *static_cast<int*>(to) = *static_cast<const int*>(from);
-                break;
+                return copyAs<int>(from, to);
             case FieldKind::Float:
-                *static_cast<float*>(to) = *static_cast<const float*>(from);
-                break;
+                return copyAs<float>(from, to);
             case FieldKind::Bool:
-                *static_cast<bool*>(to) = *static_cast<const bool*>(from);
-                break;
+                return copyAs<bool>(from, to);
             case FieldKind::Text:
-                *static_cast<std::string*>(to) = *static_cast<const std::string*>(from);
-                break;
+                return copyAs<std::string>(from, to);
             case FieldKind::Vec2:
-                *static_cast<Vec2*>(to) = *static_cast<const Vec2*>(from);
-                break;
+                return copyAs<Vec2>(from, to);
             case FieldKind::Vec3:
-                *static_cast<Vec3*>(to) = *static_cast<const Vec3*>(from);
-                break;
+                return copyAs<Vec3>(from, to);
             case FieldKind::Color:
-                *static_cast<Color*>(to) = *static_cast<const Color*>(from);
-                break;
+                return copyAs<Color>(from, to);
             case FieldKind::Ref:
                 ref->assign(to, mapped(ref->read(from)));
-                break;
+                return;
             case FieldKind::List:
                 assert(false && "nested lists are not described");
-                break;
+                return;
         }
     }
 

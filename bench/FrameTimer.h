@@ -1,0 +1,25 @@
+// The measured loop shared by the frame benchmarks: frames of 1/60 s, timed by the benchmark,
+// with the heap allocations they made reported per frame.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "platform/World.h"
+
+namespace dd::bench {
+
+inline void measureFrames(benchmark::State& state, World& world) {
+    std::size_t frames = 0;
+    std::size_t before = allocations();
+    for (auto _ : state) {
+        world.frame(1.0f / 60.0f);
+        ++frames;
+    }
+    std::size_t allocs = allocations() - before;
+    state.counters["objects"] = static_cast<double>(world.objects().size());
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+}
+
+}  // namespace dd::bench
