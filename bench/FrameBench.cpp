@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "FrameTimer.h"
-#include "platform/Component.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 namespace {

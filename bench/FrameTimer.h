@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 namespace dd::bench {
 

@@ -10,10 +10,10 @@
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "layers/MovingLayer.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneLoader.h"
-#include "platform/World.h"
+#include "platform/files/SceneLoader.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace dd {
 namespace {

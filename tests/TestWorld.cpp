@@ -2,8 +2,8 @@
 // game's class-wide state reset, for every test.
 #include "TestWorld.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 namespace dd {
 

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "app/Registration.h"
-#include "platform/Animator.h"
-#include "platform/PreferenceStore.h"
-#include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/media/Animator.h"
+#include "platform/scene/World.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace dd {
 
 class TestWorld {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     TestWorld();
@@ -54,7 +54,7 @@ public:
     }
     const std::vector<std::string>& playedClips() const { return world.playedClips(); }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::unique_ptr<PreferenceStore> store_;
 };

@@ -14,11 +14,11 @@
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneLoader.h"
-#include "platform/SceneRegistry.h"
-#include "platform/World.h"
+#include "platform/files/SceneLoader.h"
+#include "platform/files/SceneRegistry.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/World.h"
+#include "platform/store/PreferenceStore.h"
 
 #ifndef DEEPDASH_VERSION
 #define DEEPDASH_VERSION "0.0.0"

@@ -2,7 +2,7 @@
 // Each game folder registers its own types; this file only calls them.
 #include "app/Registration.h"
 
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 

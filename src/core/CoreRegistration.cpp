@@ -3,7 +3,7 @@
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "missions/MissionManager.h"
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 #include "player/PlayerManager.h"
 #include "powerups/PowerupManager.h"
 #include "ui/GUIManager.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/Object.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/World.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 namespace {

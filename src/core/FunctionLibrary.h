@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Math.h"
-#include "platform/Sequence.h"
+#include "platform/sequence/Sequence.h"
 
 namespace dd {
 
@@ -12,12 +12,12 @@ class Object;
 class SpriteRenderer;
 
 class FunctionLibrary {
-public:
+  public:
     FunctionLibrary() = delete;
 
     // A callback bound to one component and one of its operations, with no argument.
     class myDelegate {
-    public:
+      public:
         myDelegate() = default;
         template <auto Operation, class T>
         static myDelegate bind(T& target) {
@@ -29,14 +29,14 @@ public:
         void operator()() const { call_(target_); }
         explicit operator bool() const { return call_ != nullptr; }
 
-    private:
+      private:
         void* target_ = nullptr;
         void (*call_)(void*) = nullptr;
     };
 
     // The same with one 32-bit signed integer argument.
     class myDelegateInt {
-    public:
+      public:
         myDelegateInt() = default;
         template <auto Operation, class T>
         static myDelegateInt bind(T& target) {
@@ -48,7 +48,7 @@ public:
         void operator()(int n) const { call_(target_, n); }
         explicit operator bool() const { return call_ != nullptr; }
 
-    private:
+      private:
         void* target_ = nullptr;
         void (*call_)(void*, int) = nullptr;
     };

@@ -11,10 +11,10 @@
 #include "layers/ScrollingLayer.h"
 #include "layers/TorpedoLayer.h"
 #include "missions/MissionManager.h"
-#include "platform/Describe.h"
 #include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/World.h"
+#include "platform/files/Describe.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 #include "ui/GUIManager.h"
 
 namespace dd {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Sequence.h"
+#include "platform/scene/Component.h"
+#include "platform/sequence/Sequence.h"
 
 namespace dd {
 

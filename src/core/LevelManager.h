@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/scene/Component.h"
 
 namespace dd {
 

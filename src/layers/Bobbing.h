@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/Math.h"
-#include "platform/Node.h"
+#include "platform/scene/Node.h"
 
 namespace dd {
 

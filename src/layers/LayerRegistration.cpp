@@ -7,7 +7,7 @@
 #include "layers/ScrollingLayer.h"
 #include "layers/TorpedoIndicator.h"
 #include "layers/TorpedoLayer.h"
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "platform/Describe.h"
 #include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Physics.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/World.h"
+#include "platform/files/Describe.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/Describe.h"
 #include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/World.h"
+#include "platform/files/Describe.h"
+#include "platform/media/ParticleEmitter.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 

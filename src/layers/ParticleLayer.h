@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/Node.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Node.h"
 
 namespace dd {
 

@@ -3,9 +3,9 @@
 #include "layers/Powerup.h"
 
 #include "layers/Bobbing.h"
-#include "platform/Describe.h"
-#include "platform/Node.h"
-#include "platform/World.h"
+#include "platform/files/Describe.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 

@@ -2,8 +2,8 @@
 // every other item; the layer moves it sideways.
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/scene/Component.h"
 
 namespace dd {
 

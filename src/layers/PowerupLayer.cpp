@@ -2,9 +2,9 @@
 // shown, touchable and with its trail on again.
 #include "layers/PowerupLayer.h"
 
-#include "platform/Describe.h"
-#include "platform/Object.h"
-#include "platform/World.h"
+#include "platform/files/Describe.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 

@@ -2,11 +2,11 @@
 // wraps it back by one texture width when it passes 1.
 #include "layers/ScrollingLayer.h"
 
-#include "platform/Describe.h"
 #include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/World.h"
+#include "platform/files/Describe.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 

@@ -2,8 +2,8 @@
 // pace instead of moving the drawing, wrapping the offset back into range.
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/scene/Component.h"
 
 namespace dd {
 

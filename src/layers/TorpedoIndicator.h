@@ -2,8 +2,8 @@
 // same phase as every other sign, until its torpedo is launched.
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/scene/Component.h"
 
 namespace dd {
 

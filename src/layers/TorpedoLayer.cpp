@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/Describe.h"
 #include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/World.h"
+#include "platform/files/Describe.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 

@@ -2,7 +2,7 @@
 // event belong to the missions' own work; until then each operation does nothing.
 #include "missions/MissionManager.h"
 
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 

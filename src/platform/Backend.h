@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-#include "platform/Screen.h"
+#include "platform/media/Screen.h"
 
 namespace dd {
 
 class World;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Step 1: feed the world's input for this frame. Returns false when the user closed the app.
     virtual bool pollInput(World& world) = 0;

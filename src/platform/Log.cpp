@@ -54,8 +54,12 @@ void vwrite(LogLevel level, const char* fmt, va_list args) {
 
 }  // namespace
 
-void Log::setEchoLevel(LogLevel level) { ring().echo = level; }
-LogLevel Log::echoLevel() { return ring().echo; }
+void Log::setEchoLevel(LogLevel level) {
+    ring().echo = level;
+}
+LogLevel Log::echoLevel() {
+    return ring().echo;
+}
 
 void Log::write(LogLevel level, const char* fmt, ...) {
     va_list args;
@@ -64,12 +68,12 @@ void Log::write(LogLevel level, const char* fmt, ...) {
     va_end(args);
 }
 
-#define DD_LOG_AT(fn, lvl)                 \
-    void Log::fn(const char* fmt, ...) {   \
-        va_list args;                      \
-        va_start(args, fmt);               \
-        vwrite(LogLevel::lvl, fmt, args);  \
-        va_end(args);                      \
+#define DD_LOG_AT(fn, lvl)                \
+    void Log::fn(const char* fmt, ...) {  \
+        va_list args;                     \
+        va_start(args, fmt);              \
+        vwrite(LogLevel::lvl, fmt, args); \
+        va_end(args);                     \
     }
 DD_LOG_AT(debug, Debug)
 DD_LOG_AT(info, Info)
@@ -89,7 +93,9 @@ std::vector<Log::Line> Log::recent() {
     return out;
 }
 
-std::size_t Log::count(LogLevel level) { return ring().counts[static_cast<std::size_t>(level)]; }
+std::size_t Log::count(LogLevel level) {
+    return ring().counts[static_cast<std::size_t>(level)];
+}
 
 bool Log::contains(const std::string& needle) {
     for (const auto& line : recent()) {

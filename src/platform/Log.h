@@ -12,7 +12,7 @@ namespace dd {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
-public:
+  public:
     static constexpr std::size_t kLineSize = 256;
     static constexpr std::size_t kKeptLines = 64;
 

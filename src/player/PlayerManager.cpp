@@ -2,7 +2,7 @@
 // work (movement, contacts, revive and reset); until then each one does nothing.
 #include "player/PlayerManager.h"
 
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 

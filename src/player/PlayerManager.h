@@ -2,7 +2,7 @@
 // run starts, is revived, is paused or is reset; steering, contacts and hearts come later.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace dd {
 

@@ -2,7 +2,7 @@
 // those exist; until then it does nothing.
 #include "powerups/PowerupManager.h"
 
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 

@@ -2,7 +2,7 @@
 // stocked power-ups comes later.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace dd {
 

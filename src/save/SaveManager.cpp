@@ -5,7 +5,7 @@
 #include <cassert>
 
 #include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace dd {
 namespace {

@@ -2,7 +2,7 @@
 // screens belong to the interface's own work; until then each operation does nothing.
 #include "ui/GUIManager.h"
 
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/App.h"
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace dd {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "platform/Component.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/scene/Component.h"
 
 namespace dd {
 namespace {

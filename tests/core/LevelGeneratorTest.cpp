@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "RunScene.h"
-#include "platform/Describe.h"
 #include "platform/Log.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "RunScene.h"
-#include "platform/Describe.h"
-#include "platform/SceneLoader.h"
+#include "platform/files/Describe.h"
+#include "platform/files/SceneLoader.h"
 
 namespace dd {
 namespace {

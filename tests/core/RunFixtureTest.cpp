@@ -16,8 +16,8 @@
 #include "layers/PowerupLayer.h"
 #include "layers/ScrollingLayer.h"
 #include "layers/TorpedoLayer.h"
-#include "platform/SceneLoader.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/files/SceneLoader.h"
+#include "platform/media/SpriteRenderer.h"
 
 namespace dd {
 namespace {

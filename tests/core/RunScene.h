@@ -15,7 +15,7 @@
 #include "layers/ScrollingLayer.h"
 #include "layers/TorpedoLayer.h"
 #include "missions/MissionManager.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/media/SpriteRenderer.h"
 #include "player/PlayerManager.h"
 #include "powerups/PowerupManager.h"
 #include "save/SaveManager.h"

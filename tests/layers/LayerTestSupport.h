@@ -7,8 +7,8 @@
 
 #include "TestWorld.h"
 #include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/physics/Physics.h"
 
 namespace dd::layertest {
 

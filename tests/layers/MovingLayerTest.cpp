@@ -13,7 +13,7 @@
 #include "layers/PowerupLayer.h"
 #include "layers/ScrollingLayer.h"
 #include "layers/TorpedoLayer.h"
-#include "platform/Describe.h"
+#include "platform/files/Describe.h"
 
 namespace dd {
 namespace {

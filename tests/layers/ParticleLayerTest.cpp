@@ -8,7 +8,7 @@
 
 #include "LayerTestSupport.h"
 #include "layers/ParticleLayer.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/media/ParticleEmitter.h"
 
 namespace dd {
 namespace {

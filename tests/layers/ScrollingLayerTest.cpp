@@ -6,7 +6,7 @@
 
 #include "TestWorld.h"
 #include "layers/ScrollingLayer.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/media/SpriteRenderer.h"
 
 namespace dd {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "platform/PreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
 
 namespace dd {
 namespace {

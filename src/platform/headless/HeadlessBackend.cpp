@@ -2,7 +2,7 @@
 // Input comes from scripts and tests, which write the world's Input directly.
 #include "platform/headless/HeadlessBackend.h"
 
-#include "platform/World.h"
+#include "platform/scene/World.h"
 
 namespace dd {
 
@@ -31,6 +31,8 @@ void HeadlessBackend::playClip(std::string_view clip, bool loop, float volume) {
     ++clipsPlayed_;
 }
 
-void HeadlessBackend::stopClip(std::string_view clip) { (void)clip; }
+void HeadlessBackend::stopClip(std::string_view clip) {
+    (void)clip;
+}
 
 }  // namespace dd

@@ -10,7 +10,7 @@
 namespace dd {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     bool pollInput(World& world) override;
     void draw(World& world) override;
     ScreenImage capture(World& world) override;
@@ -20,7 +20,7 @@ public:
     std::size_t framesDrawn() const { return framesDrawn_; }
     std::size_t clipsPlayed() const { return clipsPlayed_; }
 
-private:
+  private:
     std::size_t framesDrawn_ = 0;
     std::size_t clipsPlayed_ = 0;
 };

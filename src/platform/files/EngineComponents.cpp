@@ -1,0 +1,208 @@
+// The engine's own component types: drawing, widgets, animation, particles and sound state,
+// their described fields, and their registration with the scene loader.
+#include <algorithm>
+
+#include "platform/Backend.h"
+#include "platform/files/Describe.h"
+#include "platform/media/Animator.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/ParticleEmitter.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/media/Widgets.h"
+#include "platform/scene/World.h"
+
+namespace dd {
+
+void SpriteRenderer::describe(Describer& d) {
+    Component::describe(d);
+    d.field("sprite", sprite);
+    d.field("color", color);
+    d.field("sortingLayer", sortingLayer);
+    d.field("sortingOrder", sortingOrder);
+    d.field("size", size);
+    d.field("textureOffset", textureOffset);
+    d.field("textureScale", textureScale);
+}
+
+bool Widget::contains(Vec2 p) const {
+    Vec3 c = node().position();
+    Vec3 s = node().lossyScale();
+    float hw = size.x * std::abs(s.x) * 0.5f;
+    float hh = size.y * std::abs(s.y) * 0.5f;
+    return p.x >= c.x - hw && p.x <= c.x + hw && p.y >= c.y - hh && p.y <= c.y + hh;
+}
+
+void Widget::describe(Describer& d) {
+    Component::describe(d);
+    d.field("size", size);
+    d.field("color", color);
+}
+
+void Text::describe(Describer& d) {
+    Widget::describe(d);
+    d.field("text", text);
+    d.field("fontSize", fontSize);
+    d.field("alignment", alignment);
+}
+
+void Image::describe(Describer& d) {
+    Widget::describe(d);
+    d.field("sprite", sprite);
+    d.field("fillAmount", fillAmount);
+}
+
+void Button::bind(Component& target, const OperationInfo& op, OpArg arg) {
+    target_ = &target;
+    operationName_ = op.name;
+    invoke_ = op.invoke;
+    arg_ = std::move(arg);
+}
+
+void Button::unbind() {
+    target_ = nullptr;
+    operationName_ = nullptr;
+    invoke_ = nullptr;
+    arg_ = {};
+}
+
+void Button::press() {
+    if (!interactable || !object().activeInHierarchy() || !enabled) {
+        return;
+    }
+    ++presses_;
+    if (invoke_ != nullptr) {
+        invoke_(*target_, arg_);
+    }
+}
+
+void Button::describe(Describer& d) {
+    Widget::describe(d);
+    d.field("interactable", interactable);
+}
+
+void Animator::setBool(std::string_view flag, bool value) {
+    for (Flag& f : flags_) {
+        if (f.name == flag) {
+            f.value = value;
+            ++f.writes;
+            return;
+        }
+    }
+    flags_.push_back({std::string(flag), value, 1});
+}
+
+bool Animator::getBool(std::string_view flag) const {
+    for (const Flag& f : flags_) {
+        if (f.name == flag) {
+            return f.value;
+        }
+    }
+    return false;
+}
+
+bool Animator::hasFlag(std::string_view flag) const {
+    return std::any_of(flags_.begin(), flags_.end(), [&](const Flag& f) { return f.name == flag; });
+}
+
+int Animator::writes(std::string_view flag) const {
+    for (const Flag& f : flags_) {
+        if (f.name == flag) {
+            return f.writes;
+        }
+    }
+    return 0;
+}
+
+void Animator::copyExtra(const Component& source) {
+    poses = static_cast<const Animator&>(source).poses;
+}
+
+void Animator::describe(Describer& d) {
+    Component::describe(d);
+    d.field("speed", speed);
+}
+
+void ParticleEmitter::play() {
+    playing_ = true;
+    paused_ = false;
+    ++plays_;
+}
+void ParticleEmitter::pause() {
+    paused_ = true;
+}
+void ParticleEmitter::stop() {
+    playing_ = false;
+    paused_ = false;
+}
+void ParticleEmitter::clear() {
+    ++clears_;
+}
+
+void ParticleEmitter::onAwake() {
+    if (playOnAwake) {
+        play();
+    }
+}
+
+void ParticleEmitter::describe(Describer& d) {
+    Component::describe(d);
+    d.field("rate", rate);
+    d.field("burst", burst);
+    d.field("lifetime", lifetime);
+    d.field("speed", speed);
+    d.field("size", size);
+    d.field("color", color);
+    d.field("looping", looping);
+    d.field("duration", duration);
+    d.field("playOnAwake", playOnAwake);
+}
+
+void AudioSource::play() {
+    playing_ = true;
+    world().recordClip(clip);
+    if (!mute && world().backend() != nullptr) {
+        world().backend()->playClip(clip, loop, volume);
+    }
+}
+
+void AudioSource::stop() {
+    if (playing_ && world().backend() != nullptr) {
+        world().backend()->stopClip(clip);
+    }
+    playing_ = false;
+}
+
+void AudioSource::onAwake() {
+    if (playOnAwake) {
+        play();
+    }
+}
+
+void AudioSource::describe(Describer& d) {
+    Component::describe(d);
+    d.field("clip", clip);
+    d.field("loop", loop);
+    d.field("mute", mute);
+    d.field("volume", volume);
+    d.field("playOnAwake", playOnAwake);
+}
+
+void registerPhysicsComponents();
+
+void registerEngineComponents() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    ComponentRegistry::add<SpriteRenderer>(SpriteRenderer::kTypeName);
+    ComponentRegistry::add<Text>(Text::kTypeName);
+    ComponentRegistry::add<Image>(Image::kTypeName);
+    ComponentRegistry::add<Button>(Button::kTypeName);
+    ComponentRegistry::add<Animator>(Animator::kTypeName);
+    ComponentRegistry::add<ParticleEmitter>(ParticleEmitter::kTypeName);
+    ComponentRegistry::add<AudioSource>(AudioSource::kTypeName);
+    registerPhysicsComponents();
+}
+
+}  // namespace dd

@@ -1,0 +1,50 @@
+// Input as the game reads it: virtual buttons held, the back key released this frame, and
+// pointer presses. Backends (or tests) feed it; the world samples it at the top of a frame.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace dd {
+
+struct PointerEvent {
+    Vec2 position;  // canvas units (1280x720 reference, origin at the lower left)
+    bool down = true;
+    int pointerId = 0;
+};
+
+class Input {
+  public:
+    Input() {
+        pending_.reserve(16);
+        frame_.reserve(16);
+    }
+
+    // What the game reads.
+    bool getButton(std::string_view name) const;  // "Fire1"
+    bool backReleased() const { return backReleased_; }
+    const std::vector<PointerEvent>& pointerEvents() const { return frame_; }
+
+    // What backends and tests feed. Held states last until changed; a back release and pointer
+    // events count for the next sampled frame only.
+    void setFire1(bool held) { fire1Key_ = held; }
+    void setPointerThrust(bool held) { fire1Pointer_ = held; }
+    void releaseBack() { backPending_ = true; }
+    void pushPointer(PointerEvent event) { pending_.push_back(event); }
+
+    // The world calls this at step 1 of a frame.
+    void sample();
+
+  private:
+    bool fire1Key_ = false;
+    bool fire1Pointer_ = false;
+    bool backPending_ = false;
+    bool backReleased_ = false;
+    std::vector<PointerEvent> pending_;
+    std::vector<PointerEvent> frame_;
+};
+
+}  // namespace dd

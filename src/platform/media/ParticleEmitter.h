@@ -1,0 +1,47 @@
+// A particle emitter's state: playing, paused, stopped, cleared, emission on or off, and the
+// simple settings of its particles. Backends animate the particles; headless keeps the state.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/scene/Component.h"
+
+namespace dd {
+
+class ParticleEmitter : public Component {
+    DD_COMPONENT(ParticleEmitter)
+  public:
+    // Settings, from the scene file.
+    float rate = 20.0f;     // particles per second while emitting
+    int burst = 0;          // particles at each play
+    float lifetime = 0.5f;  // seconds
+    float speed = 2.0f;     // world units per second
+    float size = 0.2f;      // world units
+    Color color{};
+    bool looping = false;
+    float duration = 1.0f;  // seconds of emission per play when not looping
+    bool playOnAwake = false;
+
+    void play();
+    void pause();
+    void stop();
+    void clear();
+    void setEmission(bool on) { emission_ = on; }
+
+    bool isPlaying() const { return playing_ && !paused_; }
+    bool isPaused() const { return paused_; }
+    bool emissionEnabled() const { return emission_; }
+    int plays() const { return plays_; }
+    int clears() const { return clears_; }
+
+    void onAwake() override;
+    void describe(Describer& d) override;
+
+  private:
+    bool playing_ = false;
+    bool paused_ = false;
+    bool emission_ = true;
+    int plays_ = 0;
+    int clears_ = 0;
+};
+
+}  // namespace dd

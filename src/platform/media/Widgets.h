@@ -1,0 +1,67 @@
+// The screen-space interface widgets: text, image and button. They sit on a canvas of
+// 1280x720 reference units; a button's press calls an operation bound in the scene file.
+#pragma once
+
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/files/Describe.h"
+#include "platform/scene/Component.h"
+
+namespace dd {
+
+class Widget : public Component {
+  public:
+    Vec2 size{100.0f, 40.0f};  // canvas units, centred on the node's position
+    Color color{};
+    // Whether a canvas point falls on this widget (its node's position is its centre).
+    bool contains(Vec2 canvasPoint) const;
+    void describe(Describer& d) override;
+};
+
+class Text : public Widget {
+    DD_COMPONENT(Text)
+  public:
+    std::string text;
+    int fontSize = 32;
+    std::string alignment = "center";
+    void describe(Describer& d) override;
+};
+
+class Image : public Widget {
+    DD_COMPONENT(Image)
+  public:
+    std::string sprite;
+    float fillAmount = 1.0f;
+    void describe(Describer& d) override;
+};
+
+class Button : public Widget {
+    DD_COMPONENT(Button)
+  public:
+    bool interactable = true;
+
+    // The bound operation: set by the scene loader (or a test) on a component of the scene.
+    void bind(Component& target, const OperationInfo& op, OpArg arg);
+    void unbind();
+    bool bound() const { return invoke_ != nullptr; }
+    const char* boundOperation() const { return operationName_; }
+    Component* boundTarget() const { return target_; }
+    const OpArg& boundArgument() const { return arg_; }
+
+    // A press: calls the bound operation with its argument when the button is live and
+    // interactable.
+    void press();
+    std::size_t presses() const { return presses_; }
+
+    void describe(Describer& d) override;
+
+  private:
+    Component* target_ = nullptr;
+    const char* operationName_ = nullptr;
+    void (*invoke_)(Component&, const OpArg&) = nullptr;
+    OpArg arg_;
+    std::size_t presses_ = 0;
+};
+
+}  // namespace dd

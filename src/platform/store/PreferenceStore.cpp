@@ -1,0 +1,542 @@
+// The persistent preference store over SQLite: opening and checking the save file, moving a
+// damaged one aside, and writing the changed keys in one transaction.
+#include "platform/store/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "platform/Log.h"
+
+namespace dd {
+namespace {
+
+PreferenceStore* gShared = nullptr;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, "
+    "text_value TEXT)";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, "
+    "text_value = excluded.text_value";
+
+// Companions SQLite keeps next to the file; they belong to it and travel with it when it is
+// moved aside, otherwise a fresh file would pick up a stale log of the damaged one.
+constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
+
+// Another copy of the game may hold the file for a moment; wait for it rather than fail a save.
+constexpr int kBusyWaitMs = 2000;
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string sqliteError(sqlite3* db) {
+    return db != nullptr ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
+    return std::filesystem::path(file.string() + suffix);
+}
+
+std::string utcStamp() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto day = floor<days>(now);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{floor<seconds>(now - day)};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                  static_cast<int>(hms.seconds().count()));
+    return buffer;
+}
+
+// Bytes that are not SQLite at all are recognised before SQLite sees them, so that nothing ever
+// writes into a file we are about to move aside.
+bool hasSqliteHeader(const std::filesystem::path& file) {
+    static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminator
+    std::ifstream in(file, std::ios::binary);
+    char header[sizeof kMagic] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
+           std::memcmp(header, kMagic, sizeof kMagic) == 0;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::string error;
+    if (!open(error)) {
+        Log::error("Could not open preferences %s: %s; keeping them in memory until a save works",
+                   file_.c_str(), error.c_str());
+    }
+}
+
+PreferenceStore::~PreferenceStore() {
+    flush();
+    close();
+    if (gShared == this) {
+        gShared = nullptr;
+    }
+}
+
+bool PreferenceStore::has(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
+
+int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
+    const auto it = entries_.find(key);
+    return it != entries_.end() && !it->second.isText ? it->second.number : defaultValue;
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = entries_.find(key);
+    return it != entries_.end() && it->second.isText ? it->second.text : std::string(defaultValue);
+}
+
+void PreferenceStore::setInt(std::string_view key, int value) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        entries_.emplace(std::string(key), Entry{false, value, {}, true});
+        return;
+    }
+    Entry& entry = it->second;
+    if (entry.isText || entry.number != value) {
+        entry.isText = false;
+        entry.number = value;
+        entry.text.clear();
+        entry.changed = true;
+    }
+}
+
+void PreferenceStore::setString(std::string_view key, std::string_view value) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        entries_.emplace(std::string(key), Entry{true, 0, std::string(value), true});
+        return;
+    }
+    Entry& entry = it->second;
+    if (!entry.isText || entry.text != value) {
+        entry.isText = true;
+        entry.number = 0;
+        entry.text.assign(value);
+        entry.changed = true;
+    }
+}
+
+bool PreferenceStore::flush() {
+    const bool anyChanged = std::any_of(entries_.begin(), entries_.end(),
+                                        [](const auto& kv) { return kv.second.changed; });
+    if (!anyChanged) {
+        return true;
+    }
+    if (db_ != nullptr) {
+        // Writing through a handle whose file was deleted or replaced would "succeed" into an
+        // unlinked inode and lose the save, so start over on whatever is at the path now.
+        int moved = 0;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+            moved != 0) {
+            Log::warning("Preferences %s were moved or removed while open; writing them anew",
+                         file_.c_str());
+            close();
+            markAllChanged();
+        }
+    }
+    std::string error;
+    if (db_ == nullptr && !open(error)) {
+        Log::error("Could not save preferences to %s: %s; they are kept for the next save",
+                   file_.c_str(), error.c_str());
+        return false;
+    }
+    if (!writeChanged(error)) {
+        Log::error("Could not save preferences to %s: %s; they are kept for the next save",
+                   file_.c_str(), error.c_str());
+        // Reopening at the next flush re-checks the file from scratch.
+        close();
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path PreferenceStore::defaultFile(const std::string& dataDir) {
+    if (!dataDir.empty()) {
+        return std::filesystem::path(dataDir) / "save.db";
+    }
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && *xdg != '\0' && std::filesystem::path(xdg).is_absolute()) {
+        return std::filesystem::path(xdg) / "deepdash" / "save.db";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "deepdash" / "save.db";
+    }
+    Log::warning("Neither XDG_DATA_HOME nor HOME is set; saving in ./deepdash");
+    return std::filesystem::path("deepdash") / "save.db";
+}
+
+std::filesystem::path PreferenceStore::asideName(const std::filesystem::path& file,
+                                                 std::string_view stamp) {
+    const std::string base = file.string() + ".damaged-" + std::string(stamp);
+    const auto taken = [](const std::string& name) {
+        std::error_code ec;
+        if (std::filesystem::exists(name, ec) || ec) {
+            return true;
+        }
+        return std::any_of(kCompanions.begin(), kCompanions.end(), [&](const char* suffix) {
+            std::error_code cec;
+            return std::filesystem::exists(name + suffix, cec) || cec;
+        });
+    };
+    std::string candidate = base;
+    for (int counter = 2; taken(candidate); ++counter) {
+        candidate = base + "-" + std::to_string(counter);
+    }
+    return candidate;
+}
+
+PreferenceStore* PreferenceStore::shared() {
+    return gShared;
+}
+void PreferenceStore::setShared(PreferenceStore* store) {
+    gShared = store;
+}
+
+bool PreferenceStore::open(std::string& error) {
+    assert(db_ == nullptr);
+    const OpenResult result = tryOpen(error);
+    if (result == OpenResult::Ok) {
+        return true;
+    }
+    close();
+    if (result == OpenResult::Failed) {
+        return false;
+    }
+    const std::string reason = error;
+    if (!moveAside(reason, error)) {
+        return false;
+    }
+    // Whatever is in memory now exists nowhere on disk.
+    markAllChanged();
+    if (tryOpen(error) != OpenResult::Ok) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (file_.has_parent_path()) {
+        fs::create_directories(file_.parent_path(), ec);
+        if (ec) {
+            error = "cannot create folder " + file_.parent_path().string() + ": " + ec.message();
+            return OpenResult::Failed;
+        }
+    }
+    const fs::file_status status = fs::status(file_, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) {
+            error = "the save path is not a regular file";
+            return OpenResult::Failed;
+        }
+        if (fs::file_size(file_, ec) > 0 && !ec && !hasSqliteHeader(file_)) {
+            error = "not a SQLite file";
+            return OpenResult::Damaged;
+        }
+    }
+
+    const int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = sqliteError(db_);
+        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
+
+    // Reading comes first: it needs nothing writable, so a save that cannot be written is still
+    // loaded and a later successful flush does not overwrite it with defaults.
+    const OpenResult loaded = loadRows(error);
+    if (loaded != OpenResult::Ok) {
+        return loaded;
+    }
+
+    Statement mode;
+    int step = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode.stmt, nullptr);
+    if (step == SQLITE_OK) {
+        step = sqlite3_step(mode.stmt);
+    }
+    if (step != SQLITE_ROW) {
+        error = sqliteError(db_);
+        return isDamage(sqlite3_extended_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    const auto* journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.stmt, 0));
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return OpenResult::Failed;
+    }
+    if (journal == nullptr || std::strcmp(journal, "wal") != 0) {
+        error = "cannot switch it to WAL mode (journal mode stays " +
+                std::string(journal != nullptr ? journal : "unknown") + ")";
+        return OpenResult::Failed;
+    }
+    for (const char* sql : {"PRAGMA synchronous=FULL", kCreateTable}) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error = sqliteError(db_);
+            return isDamage(sqlite3_extended_errcode(db_)) ? OpenResult::Damaged
+                                                           : OpenResult::Failed;
+        }
+    }
+    return OpenResult::Ok;
+}
+
+PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
+    const auto failure = [&]() {
+        error = sqliteError(db_);
+        return isDamage(sqlite3_extended_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    const auto text = [](sqlite3_stmt* stmt, int column) {
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return std::string(chars != nullptr ? chars : "");
+    };
+
+    bool hasPrefs = false;
+    bool hasOtherTables = false;
+    {
+        Statement tables;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                               "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                               -1, &tables.stmt, nullptr) != SQLITE_OK) {
+            return failure();
+        }
+        int rc;
+        while ((rc = sqlite3_step(tables.stmt)) == SQLITE_ROW) {
+            (text(tables.stmt, 0) == "prefs" ? hasPrefs : hasOtherTables) = true;
+        }
+        if (rc != SQLITE_DONE) {
+            return failure();
+        }
+    }
+    {
+        Statement check;
+        if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr) != SQLITE_OK) {
+            return failure();
+        }
+        const int rc = sqlite3_step(check.stmt);
+        if (rc != SQLITE_ROW) {
+            return failure();
+        }
+        std::string verdict = text(check.stmt, 0);
+        if (verdict != "ok") {
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            error = "integrity check failed: " + verdict;
+            return OpenResult::Damaged;
+        }
+    }
+    if (!hasPrefs) {
+        if (hasOtherTables) {
+            error = "it is a database without a prefs table";
+            return OpenResult::Damaged;
+        }
+        fileRead_ = true;
+        return OpenResult::Ok;  // a new, empty file
+    }
+    {
+        struct Column {
+            const char* name;
+            const char* type;
+            int pk;
+        };
+        static constexpr std::array<Column, 3> kColumns = {
+            {{"key", "TEXT", 1}, {"int_value", "INTEGER", 0}, {"text_value", "TEXT", 0}}};
+        Statement columns;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT name, upper(type), pk FROM pragma_table_info('prefs') "
+                               "ORDER BY cid",
+                               -1, &columns.stmt, nullptr) != SQLITE_OK) {
+            return failure();
+        }
+        std::size_t index = 0;
+        bool matches = true;
+        int rc;
+        while ((rc = sqlite3_step(columns.stmt)) == SQLITE_ROW) {
+            matches = matches && index < kColumns.size() &&
+                      text(columns.stmt, 0) == kColumns[index].name &&
+                      text(columns.stmt, 1) == kColumns[index].type &&
+                      sqlite3_column_int(columns.stmt, 2) == kColumns[index].pk;
+            ++index;
+        }
+        if (rc != SQLITE_DONE) {
+            return failure();
+        }
+        if (!matches || index != kColumns.size()) {
+            error = "its prefs table has the wrong columns";
+            return OpenResult::Damaged;
+        }
+    }
+
+    Statement rows;
+    if (sqlite3_prepare_v2(db_, "SELECT key, int_value, text_value FROM prefs", -1, &rows.stmt,
+                           nullptr) != SQLITE_OK) {
+        return failure();
+    }
+    int unreadable = 0;
+    int overridden = 0;
+    int rc;
+    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+        const int keyType = sqlite3_column_type(rows.stmt, 0);
+        const int intType = sqlite3_column_type(rows.stmt, 1);
+        const int textType = sqlite3_column_type(rows.stmt, 2);
+        Entry loaded;
+        if (keyType != SQLITE_TEXT) {
+            ++unreadable;
+            continue;
+        }
+        if (intType == SQLITE_INTEGER && textType == SQLITE_NULL) {
+            const sqlite3_int64 number = sqlite3_column_int64(rows.stmt, 1);
+            if (number < std::numeric_limits<std::int32_t>::min() ||
+                number > std::numeric_limits<std::int32_t>::max()) {
+                ++unreadable;
+                continue;
+            }
+            loaded.number = static_cast<std::int32_t>(number);
+        } else if (intType == SQLITE_NULL && textType == SQLITE_TEXT) {
+            loaded.isText = true;
+            loaded.text = text(rows.stmt, 2);
+        } else {
+            ++unreadable;
+            continue;
+        }
+        // The file is read for the first time only now when it could not be reached at start.
+        // Whatever the game wrote meanwhile was based on defaults, not on this save, so the
+        // saved values win: a first-launch default must never overwrite a real save. Once the
+        // file has been read, a key changed in memory keeps the newer value.
+        auto [it, inserted] = entries_.try_emplace(text(rows.stmt, 0), loaded);
+        if (!inserted && (!it->second.changed || !fileRead_)) {
+            if (it->second.changed) {
+                ++overridden;
+            }
+            it->second = std::move(loaded);
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return failure();
+    }
+    if (unreadable > 0) {
+        Log::warning("Preferences %s: ignored %d rows that hold no valid value", file_.c_str(),
+                     unreadable);
+    }
+    if (overridden > 0) {
+        Log::warning(
+            "Preferences %s could be read only now; its %d saved values replace the ones "
+            "this session set before",
+            file_.c_str(), overridden);
+    }
+    fileRead_ = true;
+    return OpenResult::Ok;
+}
+
+bool PreferenceStore::moveAside(const std::string& reason, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path aside = asideName(file_, utcStamp());
+    std::error_code ec;
+    fs::rename(file_, aside, ec);
+    if (ec) {
+        error = reason + ", and it could not be moved to " + aside.string() + ": " + ec.message();
+        return false;
+    }
+    for (const char* suffix : kCompanions) {
+        const fs::path companion = withSuffix(file_, suffix);
+        if (fs::exists(companion, ec)) {
+            fs::rename(companion, withSuffix(aside, suffix), ec);
+            if (ec) {
+                error = "could not move " + companion.string() + " aside: " + ec.message();
+                return false;
+            }
+        }
+    }
+    movedAside_ = true;
+    movedAsidePath_ = aside;
+    // The reason goes last: a long one may be cut at the end of the log line, the paths may not.
+    Log::error("Preferences %s were damaged; moved them to %s and starting from defaults (%s)",
+               file_.c_str(), aside.c_str(), reason.c_str());
+    return true;
+}
+
+bool PreferenceStore::writeChanged(std::string& error) {
+    assert(db_ != nullptr);
+    Statement upsert;
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert.stmt, nullptr) == SQLITE_OK;
+    for (auto it = entries_.begin(); ok && it != entries_.end(); ++it) {
+        const Entry& entry = it->second;
+        if (!entry.changed) {
+            continue;
+        }
+        sqlite3_reset(upsert.stmt);
+        sqlite3_bind_text(upsert.stmt, 1, it->first.data(), static_cast<int>(it->first.size()),
+                          SQLITE_STATIC);
+        if (entry.isText) {
+            sqlite3_bind_null(upsert.stmt, 2);
+            sqlite3_bind_text(upsert.stmt, 3, entry.text.data(),
+                              static_cast<int>(entry.text.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int(upsert.stmt, 2, entry.number);
+            sqlite3_bind_null(upsert.stmt, 3);
+        }
+        ok = sqlite3_step(upsert.stmt) == SQLITE_DONE;
+    }
+    if (upsert.stmt != nullptr) {
+        sqlite3_reset(upsert.stmt);
+    }
+    ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        error = sqliteError(db_);
+        if (sqlite3_get_autocommit(db_) == 0) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return false;
+    }
+    for (auto& kv : entries_) {
+        kv.second.changed = false;
+    }
+    return true;
+}
+
+void PreferenceStore::close() {
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void PreferenceStore::markAllChanged() {
+    for (auto& kv : entries_) {
+        kv.second.changed = true;
+    }
+}
+
+}  // namespace dd

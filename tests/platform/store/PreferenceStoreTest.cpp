@@ -1,0 +1,557 @@
+// Tests of the preference store: what reaches the save file and when, reading it back, and how a
+// damaged, unreachable or unwritable save file is handled without losing the player's data.
+#include "platform/store/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace dd {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void execSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message != nullptr ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// What the file itself holds, read past the store: key -> "int:N" or "text:T".
+std::map<std::string, std::string> rowsInFile(const fs::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot read " << file;
+        return rows;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(
+        sqlite3_prepare_v2(db, "SELECT key, int_value, text_value FROM prefs", -1, &stmt, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(db);
+    while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
+            rows[key] = "int:" + std::to_string(sqlite3_column_int64(stmt, 1));
+        } else {
+            rows[key] =
+                std::string("text:") + reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static int counter = 0;
+        root_ = fs::temp_directory_path() /
+                ("dd-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        // The folder of the save file is left for the store to create.
+        dir_ = root_ / "deepdash";
+        file_ = dir_ / "save.db";
+        Log::clear();
+    }
+    void TearDown() override {
+        PreferenceStore::setShared(nullptr);
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    std::vector<std::string> damagedNamesIn(const fs::path& dir) const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".damaged-") != std::string::npos) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    fs::path root_;
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(PreferenceStoreTest, ValuesReadBackAfterReopen) {
+    struct Case {
+        const char* key;
+        std::optional<int> number;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"Coin ammount", 1234, nullptr},
+        {"coin ammount", 7, nullptr},  // keys are case-sensitive
+        {"Best Distance", std::numeric_limits<int>::max(), nullptr},
+        {"Mission1", -1, nullptr},
+        {"Lowest", std::numeric_limits<int>::min(), nullptr},
+        {"Zero", 0, nullptr},
+        {"Missions", std::nullopt, "0101100"},
+        {"Empty text", std::nullopt, ""},
+        {"Name with 'quotes'; DROP TABLE prefs", std::nullopt, "Tiefsee \xc3\xbc \"x\""},
+    };
+    {
+        PreferenceStore store(file_);
+        for (const Case& c : cases) {
+            if (c.number) {
+                store.setInt(c.key, *c.number);
+            } else {
+                store.setString(c.key, c.text);
+            }
+        }
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(fs::is_regular_file(file_));
+
+    PreferenceStore store(file_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(store.has(c.key));
+        if (c.number) {
+            EXPECT_EQ(store.getInt(c.key, 99), *c.number);
+            EXPECT_EQ(store.getString(c.key, "dflt"), "dflt");
+        } else {
+            EXPECT_EQ(store.getString(c.key, "dflt"), c.text);
+            EXPECT_EQ(store.getInt(c.key, 99), 99);
+        }
+    }
+    EXPECT_FALSE(store.has("COIN AMMOUNT"));
+    EXPECT_EQ(store.getInt("Absent"), 0);
+    EXPECT_EQ(store.getInt("Absent", 1), 1);
+    EXPECT_EQ(store.getString("Absent"), "");
+    EXPECT_EQ(store.getString("Absent", "x"), "x");
+    EXPECT_EQ(Log::count(LogLevel::Error), 0u);
+}
+
+TEST_F(PreferenceStoreTest, SettingOneKindReplacesTheOther) {
+    PreferenceStore store(file_);
+    store.setInt("AudioEnabled", 1);
+    store.setString("AudioEnabled", "on");
+    EXPECT_EQ(store.getInt("AudioEnabled", -5), -5);
+    EXPECT_EQ(store.getString("AudioEnabled"), "on");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(rowsInFile(file_).at("AudioEnabled"), "text:on");
+
+    store.setInt("AudioEnabled", 0);
+    EXPECT_EQ(store.getString("AudioEnabled", "none"), "none");
+    EXPECT_EQ(store.getInt("AudioEnabled", -5), 0);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(rowsInFile(file_).at("AudioEnabled"), "int:0");
+
+    PreferenceStore reopened(file_);
+    EXPECT_EQ(reopened.getInt("AudioEnabled", -5), 0);
+    EXPECT_EQ(reopened.getString("AudioEnabled", "none"), "none");
+}
+
+TEST_F(PreferenceStoreTest, ValuesReachTheFileOnlyAtFlush) {
+    PreferenceStore store(file_);
+    store.setInt("Coin ammount", 10);
+    ASSERT_TRUE(store.flush());
+    store.setInt("Coin ammount", 20);
+    store.setString("Missions", "01");
+
+    const auto before = rowsInFile(file_);
+    EXPECT_EQ(before.at("Coin ammount"), "int:10");
+    EXPECT_EQ(before.count("Missions"), 0u);
+    {
+        PreferenceStore other(file_);
+        EXPECT_EQ(other.getInt("Coin ammount"), 10);
+        EXPECT_FALSE(other.has("Missions"));
+    }
+
+    ASSERT_TRUE(store.flush());
+    const auto after = rowsInFile(file_);
+    EXPECT_EQ(after.at("Coin ammount"), "int:20");
+    EXPECT_EQ(after.at("Missions"), "text:01");
+}
+
+TEST_F(PreferenceStoreTest, FlushWithoutChangesLeavesTheFileUntouched) {
+    PreferenceStore store(file_);
+    store.setInt("Shield", 3);
+    store.setString("Missions", "00");
+    ASSERT_TRUE(store.flush());
+    const fs::path wal = file_.string() + "-wal";
+    const std::string mainBytes = readBytes(file_);
+    const std::string walBytes = readBytes(wal);
+
+    ASSERT_TRUE(store.flush());
+    store.setInt("Shield", 3);  // the value it already holds
+    store.setString("Missions", "00");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file_), mainBytes);
+    EXPECT_EQ(readBytes(wal), walBytes);
+
+    store.setInt("Shield", 4);
+    ASSERT_TRUE(store.flush());
+    EXPECT_NE(readBytes(file_) + readBytes(wal), mainBytes + walBytes);
+}
+
+TEST_F(PreferenceStoreTest, DestructorFlushes) {
+    {
+        PreferenceStore store(file_);
+        store.setInt("Revive", 2);
+        store.setString("Missions", "1");
+    }
+    const auto rows = rowsInFile(file_);
+    EXPECT_EQ(rows.at("Revive"), "int:2");
+    EXPECT_EQ(rows.at("Missions"), "text:1");
+}
+
+// Tests run as root, where chmod does not stop writes. Renaming the store's folder away and
+// putting a regular file at its name makes the save path unreachable for anyone: the old file is
+// no longer at the path, and the folder cannot be recreated.
+TEST_F(PreferenceStoreTest, FailedFlushKeepsValuesAndSucceedsOnceTheCauseIsGone) {
+    PreferenceStore store(file_);
+    store.setInt("Coin ammount", 5);
+    ASSERT_TRUE(store.flush());
+
+    const fs::path away = root_ / "away";
+    fs::rename(dir_, away);
+    writeBytes(dir_, "not a folder");
+    Log::clear();
+
+    store.setInt("Coin ammount", 50);
+    store.setString("Missions", "11");
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(Log::count(LogLevel::Error), 1u);
+    EXPECT_TRUE(Log::contains(file_.string()));
+    EXPECT_EQ(store.getInt("Coin ammount"), 50);
+    EXPECT_EQ(store.getString("Missions"), "11");
+    EXPECT_EQ(rowsInFile(away / "save.db").at("Coin ammount"), "int:5");
+    EXPECT_TRUE(damagedNamesIn(away).empty());
+
+    fs::remove(dir_);
+    fs::rename(away, dir_);
+    EXPECT_TRUE(store.flush());
+    PreferenceStore reopened(file_);
+    EXPECT_EQ(reopened.getInt("Coin ammount"), 50);
+    EXPECT_EQ(reopened.getString("Missions"), "11");
+}
+
+TEST_F(PreferenceStoreTest, ARemovedFileIsWrittenAnewWithEveryKey) {
+    PreferenceStore store(file_);
+    store.setInt("Magnet", 2);
+    store.setInt("Shield", 1);
+    ASSERT_TRUE(store.flush());
+    fs::remove(file_);
+    fs::remove(file_.string() + "-wal");
+
+    store.setInt("Shield", 4);
+    ASSERT_TRUE(store.flush());
+    const auto rows = rowsInFile(file_);
+    EXPECT_EQ(rows.at("Magnet"), "int:2");
+    EXPECT_EQ(rows.at("Shield"), "int:4");
+}
+
+// A trigger in the file refuses one key, which makes the write fail halfway through the keys.
+TEST_F(PreferenceStoreTest, FailedFlushWritesNothing) {
+    PreferenceStore store(file_);
+    execSql(file_,
+            "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'M' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    store.setInt("A", 1);  // written before "M" fails
+    store.setInt("M", 2);
+    store.setString("Z", "z");
+    Log::clear();
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(rowsInFile(file_).empty());
+    EXPECT_EQ(Log::count(LogLevel::Error), 1u);
+    EXPECT_TRUE(Log::contains("refused by test"));
+
+    execSql(file_, "DROP TRIGGER refuse");
+    EXPECT_TRUE(store.flush());
+    const auto rows = rowsInFile(file_);
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.at("M"), "int:2");
+}
+
+// A valid save made the way the store makes it, but with rollback journaling so that every page
+// sits in the main file where a test can damage it.
+void writeLargeSave(const fs::path& file) {
+    std::string sql =
+        "PRAGMA journal_mode=DELETE; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+        "int_value INTEGER, text_value TEXT); BEGIN;";
+    for (int i = 0; i < 300; ++i) {
+        sql += "INSERT INTO prefs VALUES('Key " + std::to_string(i) + "', NULL, '" +
+               std::string(100, 'x') + "');";
+    }
+    sql += "COMMIT;";
+    execSql(file, sql);
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes",
+         [](const fs::path& f) { writeBytes(f, "this is no save file\n\x01\x02"); }},
+        {"SQLite header then garbage",
+         [](const fs::path& f) {
+             writeBytes(f, std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a'));
+         }},
+        {"wrong columns",
+         [](const fs::path& f) {
+             execSql(f,
+                     "CREATE TABLE prefs(key TEXT, value BLOB); INSERT INTO prefs "
+                     "VALUES('Key 1', x'00')");
+         }},
+        {"another program's database",
+         [](const fs::path& f) { execSql(f, "CREATE TABLE scores(who TEXT, points INTEGER)"); }},
+        {"damaged pages",
+         [](const fs::path& f) {
+             writeLargeSave(f);
+             std::string bytes = readBytes(f);
+             ASSERT_GT(bytes.size(), 3u * 4096u);
+             bytes.replace(2 * 4096, 4096, std::string(4096, '\xff'));
+             writeBytes(f, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make(file_);
+        const std::string original = readBytes(file_);
+        Log::clear();
+
+        {
+            PreferenceStore store(file_);
+            EXPECT_TRUE(store.damagedFileMovedAside());
+            const fs::path moved = store.movedAsidePath();
+            EXPECT_EQ(moved.parent_path(), dir_);
+            EXPECT_EQ(moved.filename().string().rfind("save.db.damaged-", 0), 0u) << moved;
+            EXPECT_EQ(readBytes(moved), original);
+            EXPECT_FALSE(store.has("Key 1"));
+            EXPECT_EQ(Log::count(LogLevel::Error), 1u);
+            EXPECT_TRUE(Log::contains(file_.string() + " "));
+            EXPECT_TRUE(Log::contains(moved.string()));
+
+            store.setInt("Coin ammount", 9);
+            EXPECT_TRUE(store.flush());
+        }
+        PreferenceStore reopened(file_);
+        EXPECT_FALSE(reopened.damagedFileMovedAside());
+        EXPECT_EQ(reopened.getInt("Coin ammount"), 9);
+        EXPECT_EQ(damagedNamesIn(dir_).size(), 1u);
+    }
+}
+
+TEST_F(PreferenceStoreTest, CompanionsOfADamagedFileMoveWithIt) {
+    fs::create_directories(dir_);
+    writeBytes(file_, "garbage");
+    writeBytes(file_.string() + "-wal", "old log");
+    writeBytes(file_.string() + "-shm", "old index");
+
+    PreferenceStore store(file_);
+    ASSERT_TRUE(store.damagedFileMovedAside());
+    const std::string moved = store.movedAsidePath().string();
+    EXPECT_EQ(readBytes(moved), "garbage");
+    EXPECT_EQ(readBytes(moved + "-wal"), "old log");
+    EXPECT_EQ(readBytes(moved + "-shm"), "old index");
+    store.setInt("Shield", 1);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(rowsInFile(file_).at("Shield"), "int:1");
+}
+
+TEST_F(PreferenceStoreTest, AsideNameSkipsTakenNames) {
+    fs::create_directories(dir_);
+    const std::string base = file_.string() + ".damaged-20240102-030405";
+    EXPECT_EQ(PreferenceStore::asideName(file_, "20240102-030405"), base);
+    writeBytes(base, "first");
+    EXPECT_EQ(PreferenceStore::asideName(file_, "20240102-030405"), base + "-2");
+    writeBytes(base + "-2-wal", "a companion alone takes the name too");
+    EXPECT_EQ(PreferenceStore::asideName(file_, "20240102-030405"), base + "-3");
+}
+
+TEST_F(PreferenceStoreTest, AnUnopenableFileIsLeftAloneAndTheStoreWorksInMemory) {
+    struct Case {
+        const char* name;
+        void (*block)(const fs::path& dir, const fs::path& file);
+        void (*unblock)(const fs::path& dir, const fs::path& file);
+    };
+    const std::vector<Case> cases = {
+        {"the save path is a folder",
+         [](const fs::path&, const fs::path& file) {
+             fs::create_directories(file);
+             writeBytes(file / "keep.txt", "keep");
+         },
+         [](const fs::path&, const fs::path& file) { fs::remove_all(file); }},
+        {"the save folder is a file",
+         [](const fs::path& dir, const fs::path&) { writeBytes(dir, "a file"); },
+         [](const fs::path& dir, const fs::path&) { fs::remove(dir); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(root_);
+        c.block(dir_, file_);
+        Log::clear();
+
+        PreferenceStore store(file_);
+        EXPECT_FALSE(store.damagedFileMovedAside());
+        EXPECT_EQ(Log::count(LogLevel::Error), 1u);
+        EXPECT_TRUE(Log::contains(file_.string()));
+        EXPECT_TRUE(damagedNamesIn(dir_).empty());
+        EXPECT_TRUE(damagedNamesIn(root_).empty());
+        if (fs::is_directory(file_)) {
+            EXPECT_EQ(readBytes(file_ / "keep.txt"), "keep");
+        }
+
+        store.setInt("Skin ID", 2);
+        EXPECT_EQ(store.getInt("Skin ID"), 2);
+        EXPECT_FALSE(store.flush());
+
+        c.unblock(dir_, file_);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(rowsInFile(file_).at("Skin ID"), "int:2");
+    }
+}
+
+// When the save could not be reached at start, the keys found at the first open that works are
+// taken in, and only the keys set since then override the file.
+// A save that could not be reached at start was never read: what the game wrote meanwhile (a
+// first launch writes every default) must not overwrite it once it can be reached.
+TEST_F(PreferenceStoreTest, AFileReachedOnlyLaterKeepsItsSavedValues) {
+    {
+        PreferenceStore first(file_);
+        first.setInt("Coin ammount", 300);
+        first.setInt("Best Distance", 40);
+    }
+    const fs::path away = root_ / "away";
+    fs::rename(dir_, away);
+    writeBytes(dir_, "a file");
+
+    PreferenceStore store(file_);
+    EXPECT_FALSE(store.has("Coin ammount"));
+    store.setInt("Coin ammount", 0);  // the defaults of a first launch
+    store.setInt("Best Distance", 0);
+    store.setInt("Skin ID", 2);  // a key the save does not have yet
+    EXPECT_FALSE(store.flush());
+
+    fs::remove(dir_);
+    fs::rename(away, dir_);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.getInt("Coin ammount"), 300);
+    EXPECT_EQ(store.getInt("Best Distance"), 40);
+    EXPECT_EQ(store.getInt("Skin ID"), 2);
+    const auto rows = rowsInFile(file_);
+    EXPECT_EQ(rows.at("Coin ammount"), "int:300");
+    EXPECT_EQ(rows.at("Best Distance"), "int:40");
+    EXPECT_EQ(rows.at("Skin ID"), "int:2");
+
+    // Read once, the file no longer wins: later changes are saved as usual.
+    store.setInt("Best Distance", 41);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(rowsInFile(file_).at("Best Distance"), "int:41");
+}
+
+TEST_F(PreferenceStoreTest, TheFileIsInWalMode) {
+    {
+        PreferenceStore store(file_);
+        store.setInt("Shield", 1);
+        ASSERT_TRUE(store.flush());
+        // The WAL log exists while the store holds the file open.
+        EXPECT_TRUE(fs::exists(file_.string() + "-wal"));
+    }
+    // WAL mode is recorded in the file header: bytes 18 and 19 are 2 for WAL, 1 for rollback.
+    const std::string header = readBytes(file_).substr(0, 20);
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+}
+
+TEST_F(PreferenceStoreTest, DestroyingTheSharedStoreClearsIt) {
+    auto store = std::make_unique<PreferenceStore>(file_);
+    PreferenceStore::setShared(store.get());
+    EXPECT_EQ(PreferenceStore::shared(), store.get());
+    PreferenceStore other(root_ / "other.db");
+    store.reset();
+    EXPECT_EQ(PreferenceStore::shared(), nullptr);
+    PreferenceStore::setShared(&other);
+    EXPECT_EQ(PreferenceStore::shared(), &other);
+}
+
+class PreferenceStoreDefaultFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { saved_ = {read("XDG_DATA_HOME"), read("HOME")}; }
+    void TearDown() override {
+        restore("XDG_DATA_HOME", saved_[0]);
+        restore("HOME", saved_[1]);
+    }
+    static std::optional<std::string> read(const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    std::array<std::optional<std::string>, 2> saved_;
+};
+
+TEST_F(PreferenceStoreDefaultFileTest, FollowsXdgDataHomeHomeAndDataDir) {
+    struct Case {
+        std::optional<std::string> xdg;
+        std::string dataDir;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {"/data/xdg", "", "/data/xdg/deepdash/save.db"},
+        {std::nullopt, "", "/home/diver/.local/share/deepdash/save.db"},
+        {"", "", "/home/diver/.local/share/deepdash/save.db"},
+        {"relative/xdg", "", "/home/diver/.local/share/deepdash/save.db"},
+        {"/data/xdg", "/games/dd", "/games/dd/save.db"},
+        {std::nullopt, "here", "here/save.db"},
+    };
+    ::setenv("HOME", "/home/diver", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)") + " | " + c.dataDir);
+        restore("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(PreferenceStore::defaultFile(c.dataDir), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace dd
