@@ -13,6 +13,7 @@
 #include "platform/scene/Object.h"
 #include "player/PlayerManager.h"
 #include "powerups/PowerupManager.h"
+#include "save/Coins.h"
 #include "save/SaveManager.h"
 #include "ui/GUIManager.h"
 
@@ -59,7 +60,7 @@ void LevelManager::StartLevel() {
 
 void LevelManager::CoinCollected(Vec2 contactPoint) {
     assert(guiManager && levelGenerator && levelGenerator->particleLayer && missionManager);
-    collectedCoins += 1;
+    collectedCoins = addCoins(collectedCoins, 1);
     guiManager->UpdateCoins(collectedCoins);
     levelGenerator->particleLayer->AddCoinParticle(contactPoint);
     missionManager->CoinEvent(collectedCoins);
@@ -142,7 +143,7 @@ void LevelManager::SaveStats() {
     if (SaveManager::bestDistance < distance) {
         SaveManager::bestDistance = distance;
     }
-    SaveManager::coinAmmount += collectedCoins;
+    SaveManager::coinAmmount = addCoins(SaveManager::coinAmmount, collectedCoins);
     SaveManager::SaveData();
 }
 
