@@ -8,6 +8,8 @@ namespace dd {
 
 void registerCoreTypes();
 void registerLayerTypes();
+void registerMenuTypes();
+void resetMenuState();
 void resetSavedData();
 
 void registerGameTypes() {
@@ -18,10 +20,12 @@ void registerGameTypes() {
     done = true;
     registerCoreTypes();
     registerLayerTypes();
+    registerMenuTypes();
 }
 
 void resetClassWideState() {
     resetSavedData();
+    resetMenuState();
 }
 
 }  // namespace dd

@@ -1,0 +1,21 @@
+// Registers the menu scenes' component types with the scene loader.
+#include "menus/BackButtonMobile.h"
+#include "menus/CheckHoverboard.h"
+#include "menus/ChosePlayer.h"
+#include "menus/FadeInOut.h"
+#include "menus/RateApp.h"
+#include "menus/ShopControl.h"
+#include "platform/files/Describe.h"
+
+namespace dd {
+
+void registerMenuTypes() {
+    ComponentRegistry::add<FadeInOut>(FadeInOut::kTypeName);
+    ComponentRegistry::add<RateApp>(RateApp::kTypeName);
+    ComponentRegistry::add<BackButtonMobile>(BackButtonMobile::kTypeName);
+    ComponentRegistry::add<ShopControl>(ShopControl::kTypeName);
+    ComponentRegistry::add<ChosePlayer>(ChosePlayer::kTypeName);
+    ComponentRegistry::add<CheckHoverboard>(CheckHoverboard::kTypeName);
+}
+
+}  // namespace dd
