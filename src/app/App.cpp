@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "app/Registration.h"
+#include "audio/AudioManager.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/Log.h"
@@ -41,7 +42,7 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
     app.add_option("--seconds", o.seconds, "Seconds of game time to run")
         ->check(CLI::Range(0.0, 1.0e7));
     app.add_flag("--no-ads", o.noAds, "Adverts are never ready");
-    app.add_flag("--mute", o.mute, "No sound");
+    app.add_flag("--mute", o.mute, "Start with the sound off (the saved sound switch is kept)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
 
     std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
@@ -110,6 +111,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return parsed;
     }
     registerGameTypes();
+    AudioManager::mutedThisLaunch = o.mute;
     const std::filesystem::path scenes = scenesDirectory();
     if (o.checkScenes) {
         return checkScenes(scenes, out, err);

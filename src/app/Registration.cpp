@@ -10,7 +10,9 @@ void registerCoreTypes();
 void registerLayerTypes();
 void registerMenuTypes();
 void resetMenuState();
+void registerAudioTypes();
 void resetSavedData();
+void resetAudioState();
 
 void registerGameTypes() {
     static bool done = false;
@@ -21,11 +23,13 @@ void registerGameTypes() {
     registerCoreTypes();
     registerLayerTypes();
     registerMenuTypes();
+    registerAudioTypes();
 }
 
 void resetClassWideState() {
     resetSavedData();
     resetMenuState();
+    resetAudioState();
 }
 
 }  // namespace dd

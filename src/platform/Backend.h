@@ -19,9 +19,11 @@ class Backend {
     virtual void draw(World& world) = 0;
     // Reads the pixels of the last drawn frame.
     virtual ScreenImage capture(World& world) = 0;
-    // A clip starts playing (or stops) on some source.
-    virtual void playClip(std::string_view clip, bool loop, float volume) = 0;
-    virtual void stopClip(std::string_view clip) = 0;
+    // Sound. A clip starts from its beginning on a voice of its own; the id handed back (never 0)
+    // stops it. Stopping a voice that has already ended, or an id never handed out, does nothing.
+    // Sources are channels above this: an AudioSource stops its last voice before a new one.
+    virtual int playClip(std::string_view clip, bool loop, float volume) = 0;
+    virtual void stopVoice(int voice) = 0;
 };
 
 }  // namespace dd

@@ -1,8 +1,7 @@
-// The engine's own component types: drawing, widgets, animation, particles and sound state,
-// their described fields, and their registration with the scene loader.
+// The engine's own component types: drawing, widgets, animation and particles, their described
+// fields, and the registration of every engine type with the scene loader.
 #include <algorithm>
 
-#include "platform/Backend.h"
 #include "platform/files/Describe.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
@@ -154,36 +153,6 @@ void ParticleEmitter::describe(Describer& d) {
     d.field("color", color);
     d.field("looping", looping);
     d.field("duration", duration);
-    d.field("playOnAwake", playOnAwake);
-}
-
-void AudioSource::play() {
-    playing_ = true;
-    world().recordClip(clip);
-    if (!mute && world().backend() != nullptr) {
-        world().backend()->playClip(clip, loop, volume);
-    }
-}
-
-void AudioSource::stop() {
-    if (playing_ && world().backend() != nullptr) {
-        world().backend()->stopClip(clip);
-    }
-    playing_ = false;
-}
-
-void AudioSource::onAwake() {
-    if (playOnAwake) {
-        play();
-    }
-}
-
-void AudioSource::describe(Describer& d) {
-    Component::describe(d);
-    d.field("clip", clip);
-    d.field("loop", loop);
-    d.field("mute", mute);
-    d.field("volume", volume);
     d.field("playOnAwake", playOnAwake);
 }
 

@@ -2,6 +2,9 @@
 // Input comes from scripts and tests, which write the world's Input directly.
 #include "platform/headless/HeadlessBackend.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/scene/World.h"
 
 namespace dd {
@@ -24,15 +27,62 @@ ScreenImage HeadlessBackend::capture(World& world) {
     return img;
 }
 
-void HeadlessBackend::playClip(std::string_view clip, bool loop, float volume) {
-    (void)clip;
+HeadlessBackend::HeadlessBackend() {
+    for (Voice& v : voices_) {
+        v.clip.reserve(48);  // a long run's sound allocates nothing
+    }
+}
+
+int HeadlessBackend::playClip(std::string_view clip, bool loop, float volume) {
     (void)loop;
     (void)volume;
     ++clipsPlayed_;
+    // A voice id is never 0 and grows with every start.
+    nextVoice_ = nextVoice_ == std::numeric_limits<int>::max() ? 1 : nextVoice_ + 1;
+    Voice* slot = &voices_[0];
+    for (Voice& v : voices_) {
+        if (v.id == 0) {
+            slot = &v;
+            break;
+        }
+        if (v.id < slot->id) {
+            slot = &v;
+        }
+    }
+    slot->id = nextVoice_;
+    slot->clip.assign(clip);
+    return nextVoice_;
 }
 
-void HeadlessBackend::stopClip(std::string_view clip) {
-    (void)clip;
+void HeadlessBackend::stopVoice(int voice) {
+    for (Voice& v : voices_) {
+        if (voice != 0 && v.id == voice) {
+            v.id = 0;
+            ++voicesStopped_;
+            return;
+        }
+    }
+}
+
+bool HeadlessBackend::sounding(int voice) const {
+    return voice != 0 && std::any_of(voices_.begin(), voices_.end(),
+                                     [voice](const Voice& v) { return v.id == voice; });
+}
+
+std::vector<std::string> HeadlessBackend::soundingClips() const {
+    std::vector<const Voice*> live;
+    for (const Voice& v : voices_) {
+        if (v.id != 0) {
+            live.push_back(&v);
+        }
+    }
+    std::sort(live.begin(), live.end(),
+              [](const Voice* a, const Voice* b) { return a->id < b->id; });
+    std::vector<std::string> out;
+    for (const Voice* v : live) {
+        out.push_back(v->clip);
+    }
+    return out;
 }
 
 }  // namespace dd

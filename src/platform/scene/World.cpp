@@ -28,6 +28,9 @@ World::World() : physics_(std::make_unique<PhysicsWorld>(*this)) {
 }
 
 World::~World() {
+    // Objects kept across scenes outlive the scene and may outlive the backend too: their
+    // destructors (an audio source stopping its voice) must not reach it.
+    backend_ = nullptr;
     scheduler_.clear();
     objects_.clear();
     physics_.reset();
