@@ -11,6 +11,7 @@ void registerLayerTypes();
 void registerMenuTypes();
 void resetMenuState();
 void registerAudioTypes();
+void registerMissionTypes();
 void resetSavedData();
 void resetAudioState();
 
@@ -24,6 +25,7 @@ void registerGameTypes() {
     registerLayerTypes();
     registerMenuTypes();
     registerAudioTypes();
+    registerMissionTypes();
 }
 
 void resetClassWideState() {

@@ -1,8 +1,7 @@
 // Registers the run core's component types with the scene loader, and for now also the player,
-// power-up, mission and interface components that the run core calls.
+// power-up and interface components that the run core calls.
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
-#include "missions/MissionManager.h"
 #include "platform/files/Describe.h"
 #include "player/PlayerManager.h"
 #include "powerups/PowerupManager.h"
@@ -15,7 +14,6 @@ void registerCoreTypes() {
     ComponentRegistry::add<LevelGenerator>(LevelGenerator::kTypeName);
     ComponentRegistry::add<PlayerManager>(PlayerManager::kTypeName);
     ComponentRegistry::add<PowerupManager>(PowerupManager::kTypeName);
-    ComponentRegistry::add<MissionManager>(MissionManager::kTypeName);
     ComponentRegistry::add<GUIManager>(GUIManager::kTypeName);
 }
 

@@ -10,6 +10,10 @@ void PowerupManager::SetPauseState(bool state) {
     (void)state;  // Holding the power-up timers comes with the power-ups themselves.
 }
 
+bool PowerupManager::PowerupUsed() const {
+    return powerupUsed;  // Set by the power-ups themselves, which come later.
+}
+
 void PowerupManager::describe(Describer& d) {
     Component::describe(d);
 }

@@ -11,8 +11,13 @@ class PowerupManager : public Component {
   public:
     // Virtual so that the run's tests can override it to watch the calls.
     virtual void SetPauseState(bool state);
+    // Whether a power-up was used in this run (the missions without power-ups ask).
+    virtual bool PowerupUsed() const;
 
     void describe(Describer& d) override;
+
+  private:
+    bool powerupUsed = false;
 };
 
 }  // namespace dd

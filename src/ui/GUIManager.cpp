@@ -22,6 +22,14 @@ void GUIManager::ShowCrashScreen(int distance) {
     (void)distance;  // The revive offer and the finish menu come with the interface.
 }
 
+void GUIManager::ShowMissionComplete(const std::string& text) {
+    (void)text;  // The notification row comes with the interface.
+}
+
+bool GUIManager::InPlayMode() const {
+    return inPlayMode;  // Set by the start and retry of a run, which come with the interface.
+}
+
 void GUIManager::describe(Describer& d) {
     Component::describe(d);
 }

@@ -16,8 +16,15 @@ class GUIManager : public Component {
     virtual void UpdateDistance(int newDist);
     virtual void ShowPowerup(const std::string& name);
     virtual void ShowCrashScreen(int distance);
+    // A mission was completed: its description is announced in a notification.
+    virtual void ShowMissionComplete(const std::string& text);
+    // True from the start of a run until the run is left through Retry.
+    virtual bool InPlayMode() const;
 
     void describe(Describer& d) override;
+
+  private:
+    bool inPlayMode = false;
 };
 
 }  // namespace dd
