@@ -3,6 +3,7 @@
 // a kind does not take.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,11 @@ struct CrashCase {
     bool completes;
 };
 
+void PrintTo(const CrashCase& c, std::ostream* os) {
+    *os << "type " << static_cast<int>(c.type) << ", " << c.minDistance << " to " << c.maxDistance
+        << ", crash at " << c.crashAt;
+}
+
 class CrashBands : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(CrashBands, CompletesInsideItsBandOnly) {
@@ -167,6 +173,10 @@ struct DistanceCase {
     bool used;
     bool completes;
 };
+
+void PrintTo(const DistanceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DistanceConditions : public ::testing::TestWithParam<DistanceCase> {};
 

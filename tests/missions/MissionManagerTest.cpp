@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "MissionTestSupport.h"
@@ -340,6 +341,10 @@ struct DamageCase {
     Slots expectProgress;
     bool warns;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedSave : public ::testing::TestWithParam<DamageCase> {};
 
