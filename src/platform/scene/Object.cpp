@@ -13,15 +13,6 @@ Object::Object(World& world, std::string name_) : name(std::move(name_)), world_
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Node* n = &node; n != nullptr; n = n->parent()) {
-        if (!n->object().activeSelf_) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void Object::attach(std::unique_ptr<Component> component) {
     assert(component && component->object_ == nullptr);
     component->object_ = this;
@@ -37,24 +28,38 @@ void Object::setActive(bool active) {
 }
 
 void Object::refreshLive() {
-    refreshLive(node.parent() == nullptr || node.parent()->object().activeInHierarchy());
+    markLive(node.parent() == nullptr || node.parent()->object().live_);
+    tellWorld();
 }
 
-void Object::refreshLive(bool parentLive) {
+void Object::markLive(bool parentLive) {
     bool live = parentLive && activeSelf_;
     if (live == live_) {
         return;  // nothing below changes either
     }
     live_ = live;
-    if (live) {
-        world_->objectBecameLive(*this);
-    } else {
-        world_->objectBecameDead(*this);
-    }
-    // A hook may have switched this object again; its own refresh then settled the subtree, and
-    // live_ says what the children must follow.
     for (std::size_t i = 0; i < node.childCount(); ++i) {
-        node.child(i)->object().refreshLive(live_);
+        node.child(i)->object().markLive(live);
+    }
+}
+
+// Parents before children. A hook may switch or move objects of this subtree; their own refresh
+// tells the world of what it changed, so an object whose state the world already knows is passed
+// by with its subtree.
+void Object::tellWorld() {
+    if (told_ != live_) {
+        told_ = live_;
+        if (live_) {
+            world_->objectBecameLive(*this);
+        } else {
+            world_->objectBecameDead(*this);
+        }
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        Object& child = node.child(i)->object();
+        if (child.told_ != child.live_) {
+            child.tellWorld();
+        }
     }
 }
 

@@ -30,7 +30,8 @@ class Object {
 
     bool activeSelf() const { return activeSelf_; }
     // Active itself and through every parent: only such an object runs, draws and collides.
-    bool activeInHierarchy() const;
+    // Kept up to date by every activation and reparenting, so asking costs no walk up the tree.
+    bool activeInHierarchy() const { return live_; }
     // Activating runs onActivate of the components of every object that comes alive; deactivating
     // ends their sequences and stops their callbacks.
     void setActive(bool active);
@@ -69,14 +70,17 @@ class Object {
 
   private:
     friend class World;
-    // Brings the live state of this object and its subtree up to date, telling the world of each
-    // real change once (a hook run by the change may switch objects again).
+    // Brings the live state of this object and its subtree up to date, then tells the world of
+    // each real change once. The whole subtree is settled before any hook runs, so a hook sees
+    // every object's state as it now is (and may switch objects again).
     void refreshLive();
-    void refreshLive(bool parentLive);
+    void markLive(bool parentLive);
+    void tellWorld();
 
     World* world_;
     bool activeSelf_ = true;
-    bool live_ = true;  // the live state the world was last told of
+    bool live_ = true;  // active itself and through every parent
+    bool told_ = true;  // the live state the world was last told of
     bool destroyed_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
