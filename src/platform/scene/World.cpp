@@ -9,7 +9,6 @@
 #include "platform/Backend.h"
 #include "platform/files/Describe.h"
 #include "platform/media/Widgets.h"
-#include "platform/physics/Physics.h"
 #include "platform/scene/Component.h"
 
 namespace dd {
@@ -19,7 +18,7 @@ void registerEngineComponents();
 // Coroutine frames kept ready per size class: more than a busy run has waiting at once.
 constexpr std::size_t kReservedSequenceFrames = 64;
 
-World::World() : physics_(std::make_unique<PhysicsWorld>(*this)) {
+World::World() {
     registerEngineComponents();
     SequencePool::reserve(kReservedSequenceFrames);
     objects_.reserve(1024);
@@ -33,7 +32,7 @@ World::~World() {
     backend_ = nullptr;
     scheduler_.clear();
     objects_.clear();
-    physics_.reset();
+    simulation_.reset();
 }
 
 Object& World::create(std::string name, Node* parent) {
@@ -266,9 +265,13 @@ void World::runPhysics(float dt) {
                 }
             }
         }
-        physics_->step(Time::kPhysicsStep);
+        if (simulation_ != nullptr) {
+            simulation_->step(Time::kPhysicsStep);
+        }
         ++walkId_;
-        physics_->deliverContacts();
+        if (simulation_ != nullptr) {
+            simulation_->deliverContacts();
+        }
         time.inPhysicsStep_ = false;
     }
 }

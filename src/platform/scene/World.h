@@ -13,6 +13,7 @@
 #include "platform/media/Input.h"
 #include "platform/media/Screen.h"
 #include "platform/scene/Object.h"
+#include "platform/scene/Simulation.h"
 #include "platform/sequence/Random.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/sequence/Time.h"
@@ -21,7 +22,6 @@ namespace dd {
 
 class Backend;
 class Button;
-class PhysicsWorld;
 
 class World {
   public:
@@ -60,7 +60,12 @@ class World {
     Input input;
     Screen screen;
     Scheduler& scheduler() { return scheduler_; }
-    PhysicsWorld& physics() { return *physics_; }
+    // What steps at each fixed step (the physics, which hands itself to the world at its first
+    // use: PhysicsWorld::of). Null until then; a world without one steps nothing.
+    Simulation* simulation() const { return simulation_.get(); }
+    void setSimulation(std::unique_ptr<Simulation> simulation) {
+        simulation_ = std::move(simulation);
+    }
     void setBackend(Backend* backend) { backend_ = backend; }
     Backend* backend() const { return backend_; }
 
@@ -103,7 +108,7 @@ class World {
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> pendingStarts_;
     Scheduler scheduler_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Simulation> simulation_;
     Backend* backend_ = nullptr;
     SceneLoader sceneLoader_;
     std::string pendingScene_;

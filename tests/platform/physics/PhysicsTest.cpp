@@ -202,7 +202,7 @@ TEST_P(PhysicsSwitching, OffAndOnAgainWhileOverlappingReportsAgain) {
     EXPECT_EQ(logOf(player).entries.size(), 1u);
     bool pickupOff =
         GetParam().what != Switch::MoverCollider && GetParam().what != Switch::MoverBody;
-    EXPECT_EQ(tw.world.physics().overlapCircle({0.3f, 0.0f}, 0.1f, 1u << 4), !pickupOff);
+    EXPECT_EQ(PhysicsWorld::of(tw.world).overlapCircle({0.3f, 0.0f}, 0.1f, 1u << 4), !pickupOff);
 
     flip(GetParam().what, player, coin, parent, true);
     stepPhysics(tw, clock, 1);  // met again in the very next step
@@ -249,9 +249,9 @@ TEST_P(PhysicsOutOfPlay, TakesNoPartInContactsOrQueries) {
     for (int i = 0; i < 120; ++i) {
         layer.node.translate({-0.05f, 0.0f, 0.0f});
         tw.step();
-        seenOverPlayer =
-            seenOverPlayer ||
-            tw.world.physics().findOverlap({0.0f, 0.0f}, 0.1f, kAllLayers) == coin.get<Collider>();
+        seenOverPlayer = seenOverPlayer ||
+                         PhysicsWorld::of(tw.world).findOverlap({0.0f, 0.0f}, 0.1f, kAllLayers) ==
+                             coin.get<Collider>();
     }
     EXPECT_TRUE(logOf(player).entries.empty());
     EXPECT_TRUE(logOf(coin).entries.empty());
@@ -412,7 +412,7 @@ TEST_P(PhysicsQuery, FindsCollidersOnTheGivenLayers) {
     l.shape = ColliderShape::Polygon;
     l.points = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};  // in world units: 4 x 4
     tw.wake();
-    EXPECT_EQ(tw.world.physics().overlapCircle(c.point, c.radius, c.mask), c.found);
+    EXPECT_EQ(PhysicsWorld::of(tw.world).overlapCircle(c.point, c.radius, c.mask), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,7 +436,7 @@ TEST(PhysicsQuery, SeesStaticCollidersWhereTheirNodesAreNowAndOnlyWhileInPlay) {
     addBox(ground, {1.0f, 1.0f}, false);
     tw.wake();
     tw.step(2);
-    PhysicsWorld& physics = tw.world.physics();
+    PhysicsWorld& physics = PhysicsWorld::of(tw.world);
     ASSERT_TRUE(physics.overlapCircle({0.0f, 0.0f}, 0.1f, 1u << 8));
 
     ground.node.setPosition({10.0f, 0.0f, 0.0f});  // moved in this frame, before any step
@@ -468,7 +468,7 @@ TEST(PhysicsContacts, ScalingKeepsTheContactUntilTheShapeIsGone) {
     ASSERT_EQ(logOf(player).entries.size(), 1u);
     bubble.node.localScale = Vec3(0.0f, 0.0f, 1.0f);
     tw.step(3);
-    EXPECT_FALSE(tw.world.physics().overlapCircle({0.6f, 0.0f}, 0.01f, 1u << 6));
+    EXPECT_FALSE(PhysicsWorld::of(tw.world).overlapCircle({0.6f, 0.0f}, 0.01f, 1u << 6));
     bubble.node.localScale = Vec3(1.0f, 1.0f, 1.0f);
     tw.step(3);
     EXPECT_EQ(logOf(player).entries.size(), 2u);
@@ -662,9 +662,9 @@ TEST(PhysicsLifetime, UnloadingTheSceneWhileOverlappingFreesEverything) {
         tw.world.unloadScene();
         tw.step(3);
         ASSERT_EQ(tw.world.objects().size(), 1u);
-        EXPECT_EQ(tw.world.physics().findOverlap({5.0f, 0.0f}, 0.1f, kAllLayers),
+        EXPECT_EQ(PhysicsWorld::of(tw.world).findOverlap({5.0f, 0.0f}, 0.1f, kAllLayers),
                   kept.get<Collider>());
-        EXPECT_FALSE(tw.world.physics().overlapCircle({0.0f, -0.2f}, 0.1f, kAllLayers));
+        EXPECT_FALSE(PhysicsWorld::of(tw.world).overlapCircle({0.0f, -0.2f}, 0.1f, kAllLayers));
 
         // The kept body goes on meeting what the next scene brings.
         pickup(tw, "NextBuoy", {5.3f, 0.0f});

@@ -1,0 +1,52 @@
+// Body: a dynamic body registered with its world's physics when it wakes.
+#include "platform/physics/Body.h"
+
+#include <box2d/box2d.h>
+
+#include "platform/files/Describe.h"
+#include "platform/physics/PhysicsImpl.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace dd {
+
+Body::~Body() {
+    if (physics_ != nullptr) {
+        physics_->remove(*this);
+    }
+}
+
+void Body::onAwake() {
+    if (physics_ == nullptr) {
+        PhysicsWorld::of(world()).impl().add(*this);
+    }
+}
+
+Vec2 Body::velocity() const {
+    if (body_ != nullptr) {
+        b2Vec2 v = body_->GetLinearVelocity();
+        return {v.x, v.y};
+    }
+    return velocity_;
+}
+
+void Body::setVelocity(Vec2 v) {
+    velocity_ = v;
+    if (body_ != nullptr) {
+        body_->SetLinearVelocity({v.x, v.y});
+    }
+}
+
+void Body::addForce(Vec2 force) {
+    force_ = force_ + force;
+}
+
+void Body::describe(Describer& d) {
+    Component::describe(d);
+    d.field("gravityScale", gravityScale);
+    d.field("mass", mass);
+    d.field("linearDrag", linearDrag);
+    d.field("fixedRotation", fixedRotation);
+    d.field("freezeX", freezeX);
+}
+
+}  // namespace dd

@@ -1,0 +1,59 @@
+// Collider: its fields, and its registration with its world's physics when it wakes.
+#include "platform/physics/Collider.h"
+
+#include <cmath>
+
+#include "platform/files/Describe.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/PhysicsImpl.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Object.h"
+
+namespace dd {
+
+bool Collider::Built::sameAs(const Built& o) const {
+    constexpr float kWobble = 1e-4f;
+    auto near = [](float a, float b) { return std::abs(a - b) <= kWobble; };
+    return shape == o.shape && size == o.size && radius == o.radius && offset == o.offset &&
+           isTrigger == o.isTrigger && scale == o.scale && near(placement.x, o.placement.x) &&
+           near(placement.y, o.placement.y) && near(angle, o.angle);
+}
+
+const EnumInfo& EnumTraits<ColliderShape>::info() {
+    static const EnumInfo info{"ColliderShape",
+                               {{"Box", static_cast<int>(ColliderShape::Box)},
+                                {"Circle", static_cast<int>(ColliderShape::Circle)},
+                                {"Polygon", static_cast<int>(ColliderShape::Polygon)}}};
+    return info;
+}
+
+Collider::~Collider() {
+    if (physics_ != nullptr) {
+        physics_->remove(*this);
+    }
+}
+
+void Collider::onAwake() {
+    if (physics_ == nullptr) {
+        PhysicsWorld::of(world()).impl().add(*this);
+    }
+}
+
+bool Collider::inPlay() const {
+    if (physics_ == nullptr || !enabled || !object().activeInHierarchy()) {
+        return false;
+    }
+    return owner_ == nullptr || (owner_->enabled && owner_->object().activeInHierarchy());
+}
+
+void Collider::describe(Describer& d) {
+    Component::describe(d);
+    d.field("shape", shape);
+    d.field("size", size);
+    d.field("radius", radius);
+    d.field("offset", offset);
+    d.field("points", points);
+    d.field("isTrigger", isTrigger);
+}
+
+}  // namespace dd

@@ -1,0 +1,209 @@
+// The Box2D shapes of a collider: circles, boxes and polygons placed in their body's frame,
+// concave or many-sided outlines cut into triangles, and fixtures rebuilt only when they change.
+#include "platform/physics/PhysicsImpl.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/scene/Object.h"
+
+namespace dd::detail {
+
+// Fills the scratch shapes for a collider in its host body's frame; false when it has no
+// extent (scaled to nothing, or too few points).
+bool PhysicsImpl::buildShapes(const Collider& c, const Collider::Built& w) {
+    scratchPolygons.clear();
+    scratchIsCircle = false;
+    auto place = [&](Vec2 local) {
+        Vec2 s{local.x * w.scale.x, local.y * w.scale.y};
+        return w.placement + rotate(s, w.angle);
+    };
+    switch (c.shape) {
+        case ColliderShape::Circle: {
+            float r = c.radius * std::max(std::abs(w.scale.x), std::abs(w.scale.y));
+            if (!(r >= kMinEdge)) {
+                return false;
+            }
+            scratchCircle.m_p = toB2(place(c.offset));
+            scratchCircle.m_radius = r;
+            scratchIsCircle = true;
+            return true;
+        }
+        case ColliderShape::Box: {
+            Vec2 h = c.size * 0.5f;
+            scratchPoints.clear();
+            for (Vec2 corner :
+                 {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
+                scratchPoints.push_back(place(c.offset + corner));
+            }
+            break;
+        }
+        case ColliderShape::Polygon: {
+            scratchPoints.clear();
+            for (Vec2 p : c.points) {
+                scratchPoints.push_back(place(c.offset + p));
+            }
+            break;
+        }
+    }
+    return buildPolygons(c);
+}
+
+bool PhysicsImpl::buildPolygons(const Collider& c) {
+    std::vector<Vec2>& p = scratchPoints;
+    // Points closer than Box2D would weld are one point.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (kept == 0 || lengthSquared(p[i] - p[kept - 1]) > kMinEdge * kMinEdge) {
+            p[kept++] = p[i];
+        }
+    }
+    p.resize(kept);
+    while (p.size() > 1 && lengthSquared(p.back() - p.front()) <= kMinEdge * kMinEdge) {
+        p.pop_back();
+    }
+    if (p.size() < 3) {
+        if (c.shape == ColliderShape::Polygon && c.points.size() < 3) {
+            Log::error("polygon collider on '%s' has %zu points; it needs at least 3",
+                       c.object().name.c_str(), c.points.size());
+        }
+        return false;
+    }
+    float area = signedArea(p);
+    if (std::abs(area) < kMinArea) {
+        return false;
+    }
+    if (area < 0.0f) {
+        std::reverse(p.begin(), p.end());  // a mirroring scale turns the outline around
+    }
+    bool convex = true;
+    for (std::size_t i = 0; i < p.size() && convex; ++i) {
+        Vec2 a = p[i];
+        Vec2 b = p[(i + 1) % p.size()];
+        Vec2 d = p[(i + 2) % p.size()];
+        convex = cross(b - a, d - b) >= 0.0f;
+    }
+    if (convex && p.size() <= static_cast<std::size_t>(b2_maxPolygonVertices)) {
+        addPolygon(p.data(), static_cast<int>(p.size()));
+        return !scratchPolygons.empty();
+    }
+    // Concave or many-sided: cut into triangles by clipping ears.
+    std::vector<int>& idx = scratchIndex;
+    idx.clear();
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        idx.push_back(static_cast<int>(i));
+    }
+    while (idx.size() > 3) {
+        bool clipped = false;
+        for (std::size_t i = 0; i < idx.size(); ++i) {
+            Vec2 a = p[idx[(i + idx.size() - 1) % idx.size()]];
+            Vec2 b = p[idx[i]];
+            Vec2 d = p[idx[(i + 1) % idx.size()]];
+            float turn = cross(b - a, d - b);
+            if (turn == 0.0f) {
+                // A point on a straight edge adds nothing: dropping it keeps ears findable.
+                idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+                clipped = true;
+                break;
+            }
+            if (turn < 0.0f) {
+                continue;  // a reflex corner is no ear
+            }
+            bool empty = true;
+            for (int k : idx) {
+                Vec2 q = p[k];
+                if (q != a && q != b && q != d && insideTriangle(q, a, b, d)) {
+                    empty = false;
+                    break;
+                }
+            }
+            if (!empty) {
+                continue;
+            }
+            Vec2 tri[3] = {a, b, d};
+            addPolygon(tri, 3);
+            idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) {
+            Log::warning("polygon collider on '%s' crosses itself; part of it is left out",
+                         c.object().name.c_str());
+            break;
+        }
+    }
+    if (idx.size() == 3) {
+        Vec2 tri[3] = {p[idx[0]], p[idx[1]], p[idx[2]]};
+        addPolygon(tri, 3);
+    }
+    return !scratchPolygons.empty();
+}
+
+void PhysicsImpl::addPolygon(const Vec2* pts, int n) {
+    b2Vec2 v[b2_maxPolygonVertices];
+    float area = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        v[i] = toB2(pts[i]);
+        area += cross(pts[i], pts[(i + 1) % n]);
+        if (lengthSquared(pts[(i + 1) % n] - pts[i]) <= kMinEdge * kMinEdge) {
+            return;
+        }
+    }
+    if (area * 0.5f < kMinArea) {
+        return;  // a sliver (collinear corner)
+    }
+    b2PolygonShape shape;
+    shape.Set(v, n);
+    scratchPolygons.push_back(shape);
+}
+
+void PhysicsImpl::rebuild(Collider& c, b2Body& host, const Collider::Built& want) {
+    bool any = buildShapes(c, want);
+    std::size_t count = !any ? 0 : scratchIsCircle ? 1 : scratchPolygons.size();
+    b2Shape::Type type = scratchIsCircle ? b2Shape::e_circle : b2Shape::e_polygon;
+    bool sameLayout = count > 0 && c.fixtures_.size() == count;
+    for (std::size_t i = 0; sameLayout && i < count; ++i) {
+        sameLayout =
+            c.fixtures_[i]->GetType() == type && c.fixtures_[i]->IsSensor() == want.isTrigger;
+    }
+    if (sameLayout) {
+        // Same pieces, new sizes: the shapes change in place, so contacts that go on
+        // overlapping are not begun again (a collider whose node scales keeps its contacts).
+        for (std::size_t i = 0; i < count; ++i) {
+            b2Shape* s = c.fixtures_[i]->GetShape();
+            if (scratchIsCircle) {
+                *static_cast<b2CircleShape*>(s) = scratchCircle;
+            } else {
+                *static_cast<b2PolygonShape*>(s) = scratchPolygons[i];
+            }
+        }
+        host.SetTransform(host.GetPosition(), host.GetAngle());  // refreshes the bounds
+    } else {
+        for (b2Fixture* f : c.fixtures_) {
+            host.DestroyFixture(f);
+        }
+        c.fixtures_.clear();
+        b2FixtureDef def;
+        def.density = 1.0f;
+        def.friction = 0.0f;
+        def.restitution = 0.0f;
+        def.isSensor = want.isTrigger;
+        def.filter.categoryBits = kCategory;
+        def.filter.maskBits = kMaskOn;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+        for (std::size_t i = 0; i < count; ++i) {
+            def.shape =
+                scratchIsCircle ? static_cast<const b2Shape*>(&scratchCircle) : &scratchPolygons[i];
+            c.fixtures_.push_back(host.CreateFixture(&def));
+        }
+        c.on_ = true;
+    }
+    if (c.owner_ != nullptr) {
+        c.owner_->massDirty_ = true;
+    }
+    c.built_ = want;
+    c.builtPoints_ = c.points;
+    c.shaped_ = true;
+}
+
+}  // namespace dd::detail

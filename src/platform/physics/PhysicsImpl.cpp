@@ -1,0 +1,84 @@
+// The physics' bookkeeping: its Box2D world, and the bodies and colliders registered with it.
+#include "platform/physics/PhysicsImpl.h"
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace dd::detail {
+
+PhysicsImpl::PhysicsImpl() : world(b2Vec2(PhysicsWorld::kGravity.x, PhysicsWorld::kGravity.y)) {
+    world.SetAllowSleeping(false);
+    world.SetContactListener(&collector);
+    bodies.reserve(64);
+    colliders.reserve(1024);
+    contacts.reserve(256);
+    delivering.reserve(256);
+    scratchPoints.reserve(64);
+    scratchIndex.reserve(64);
+    scratchPolygons.reserve(64);
+}
+
+PhysicsImpl::~PhysicsImpl() {
+    // The world destroys every object before its physics; anything left is cut loose so its
+    // destructor does not reach back into a freed world.
+    for (Body* b : bodies) {
+        b->physics_ = nullptr;
+        b->body_ = nullptr;
+    }
+    for (Collider* c : colliders) {
+        c->physics_ = nullptr;
+        c->staticBody_ = nullptr;
+        c->fixtures_.clear();
+    }
+}
+
+void PhysicsImpl::add(Body& b) {
+    b.physics_ = this;
+    b.index_ = bodies.size();
+    bodies.push_back(&b);
+}
+
+void PhysicsImpl::remove(Body& b) {
+    for (Collider* c : colliders) {
+        if (c->owner_ == &b) {
+            // Its fixtures go with the Box2D body; it finds its new place at the next sync.
+            c->fixtures_.clear();
+            c->owner_ = nullptr;
+            c->shaped_ = false;
+            c->on_ = false;
+        }
+    }
+    if (b.body_ != nullptr) {
+        world.DestroyBody(b.body_);
+        b.body_ = nullptr;
+    }
+    bodies[b.index_] = bodies.back();
+    bodies[b.index_]->index_ = b.index_;
+    bodies.pop_back();
+    b.physics_ = nullptr;
+}
+
+void PhysicsImpl::add(Collider& c) {
+    c.physics_ = this;
+    c.index_ = colliders.size();
+    colliders.push_back(&c);
+}
+
+void PhysicsImpl::remove(Collider& c) {
+    detach(c);
+    for (auto* list : {&contacts, &delivering}) {
+        for (PendingContact& p : *list) {
+            if (p.a == &c) {
+                p.a = nullptr;
+            }
+            if (p.b == &c) {
+                p.b = nullptr;
+            }
+        }
+    }
+    colliders[c.index_] = colliders.back();
+    colliders[c.index_]->index_ = c.index_;
+    colliders.pop_back();
+    c.physics_ = nullptr;
+}
+
+}  // namespace dd::detail

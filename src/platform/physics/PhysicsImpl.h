@@ -1,0 +1,148 @@
+// The physics' own state over Box2D, shared by its files: the registered bodies and colliders,
+// the contacts of the last step and the scratch space for shapes. Not for game code.
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Collider.h"
+
+namespace dd::detail {
+
+inline constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+// Shapes smaller than this have no extent (Box2D welds closer points and cannot weigh slivers).
+inline constexpr float kMinEdge = 0.005f;
+inline constexpr float kMinArea = 1e-5f;
+inline constexpr float kMinMass = 1e-4f;
+inline constexpr int kVelocityIterations = 8;
+inline constexpr int kPositionIterations = 3;
+// Every collider meets every other: layers count only in queries. Mask 0 is the off switch,
+// because re-filtering is what makes Box2D report a fresh contact when it is switched back on.
+inline constexpr std::uint16_t kCategory = 0x0001;
+inline constexpr std::uint16_t kMaskOn = 0xFFFF;
+
+inline Vec2 rotate(Vec2 v, float degrees) {
+    if (degrees == 0.0f) {
+        return v;
+    }
+    float c = std::cos(degrees * kDegToRad);
+    float s = std::sin(degrees * kDegToRad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+inline float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline float lengthSquared(Vec2 v) {
+    return v.x * v.x + v.y * v.y;
+}
+inline b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+
+inline float signedArea(const std::vector<Vec2>& p) {
+    float a = 0.0f;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        a += cross(p[i], p[(i + 1) % p.size()]);
+    }
+    return a * 0.5f;
+}
+
+inline bool insideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    return cross(b - a, p - a) >= 0.0f && cross(c - b, p - b) >= 0.0f &&
+           cross(a - c, p - c) >= 0.0f;
+}
+
+inline Collider* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+
+struct PendingContact {
+    Collider* a = nullptr;  // the side on a body
+    Collider* b = nullptr;
+};
+
+// Box2D's listener: collects the trigger contacts that began, and nothing else, during a step.
+class ContactCollector final : public b2ContactListener {
+  public:
+    explicit ContactCollector(std::vector<PendingContact>& out) : out_(out) {}
+
+    void BeginContact(b2Contact* contact) override;
+
+  private:
+    // A polygon made of several pieces meets a shape once, however many of its pieces touch it.
+    static bool alreadyTouching(b2Contact* contact, const Collider* a, const Collider* b);
+
+    std::vector<PendingContact>& out_;
+};
+
+struct PhysicsImpl {
+    PhysicsImpl();
+    ~PhysicsImpl();
+    PhysicsImpl(const PhysicsImpl&) = delete;
+    PhysicsImpl& operator=(const PhysicsImpl&) = delete;
+
+    std::vector<PendingContact> contacts;
+    std::vector<PendingContact> delivering;
+    ContactCollector collector{contacts};
+    b2World world;
+    std::vector<Body*> bodies;
+    std::vector<Collider*> colliders;
+    // Scratch space for building shapes, so a rebuild allocates nothing once warmed up.
+    std::vector<Vec2> scratchPoints;
+    std::vector<int> scratchIndex;
+    std::vector<b2PolygonShape> scratchPolygons;
+    b2CircleShape scratchCircle;
+    bool scratchIsCircle = false;
+
+    // Registration (PhysicsImpl.cpp).
+    void add(Body& b);
+    void remove(Body& b);
+    void add(Collider& c);
+    void remove(Collider& c);
+
+    // Keeping Box2D in step with the scene (PhysicsSync.cpp).
+    void sync();
+    static bool bodyLive(const Body& b);
+    static void remember(Body& b);
+    void syncBody(Body& b);
+    void applyMass(Body& b);
+    Body* ownerOf(const Collider& c) const;
+    b2Body* hostOf(const Collider& c) const;
+    // Takes a collider's fixtures (and its own static body) out of Box2D.
+    void detach(Collider& c);
+    static void setFilter(Collider& c, bool on);
+    void syncCollider(Collider& c);
+
+    // Shapes (ColliderShapes.cpp).
+    // Fills the scratch shapes for a collider in its host body's frame; false when it has no
+    // extent (scaled to nothing, or too few points).
+    bool buildShapes(const Collider& c, const Collider::Built& w);
+    bool buildPolygons(const Collider& c);
+    void addPolygon(const Vec2* pts, int n);
+    void rebuild(Collider& c, b2Body& host, const Collider::Built& want);
+
+    // Queries (Overlap.cpp).
+    Collider* findOverlap(Vec2 point, float radius, std::uint32_t layerMask);
+
+    // Contacts (Contacts.cpp).
+    static bool stillMeeting(const PendingContact& p);
+    // Tells the components of one object (and of the body's object, when the collider is on a
+    // child of it) of the other collider, while both colliders stay in play.
+    static void tell(const PendingContact& p, Collider& side, Collider& other);
+    void deliver();
+
+    // The step (PhysicsStep.cpp).
+    void step(float dt);
+    static void writeNode(Body& b);
+};
+
+}  // namespace dd::detail

@@ -1,0 +1,225 @@
+// Keeping Box2D in step with the scene: bodies made, moved and weighed, colliders placed, and
+// switched on and off, before every step and query.
+#include "platform/physics/PhysicsImpl.h"
+
+#include <cassert>
+
+#include "platform/Log.h"
+#include "platform/scene/Object.h"
+
+namespace dd::detail {
+
+void PhysicsImpl::sync() {
+    assert(!world.IsLocked());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        syncBody(*bodies[i]);
+    }
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        syncCollider(*colliders[i]);
+    }
+    for (Body* b : bodies) {
+        if (b->body_ != nullptr && b->massDirty_) {
+            applyMass(*b);
+        }
+    }
+    // Pairs for what moved, appeared or was re-filtered, so they are tested in this step.
+    const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+}
+
+bool PhysicsImpl::bodyLive(const Body& b) {
+    return b.enabled && b.object().activeInHierarchy();
+}
+
+void PhysicsImpl::remember(Body& b) {
+    const Node& n = b.node();
+    b.writtenPosition_ = n.position();
+    b.writtenRotation_ = n.worldRotationZ();
+    b.writtenStamp_ = n.moveStamp();
+}
+
+void PhysicsImpl::syncBody(Body& b) {
+    bool live = bodyLive(b);
+    const Node& n = b.node();
+    if (b.body_ == nullptr) {
+        if (!live) {
+            return;
+        }
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        Vec3 p = n.position();
+        def.position = {p.x, p.y};
+        def.angle = n.worldRotationZ() * kDegToRad;
+        def.linearVelocity = toB2(b.velocity_);
+        def.allowSleep = false;
+        def.fixedRotation = b.fixedRotation;
+        def.gravityScale = b.gravityScale;
+        def.linearDamping = b.linearDrag;
+        b.body_ = world.CreateBody(&def);
+        b.on_ = true;
+        b.massDirty_ = true;
+        b.frozenX_ = p.x;
+        b.appliedFixedRotation_ = b.fixedRotation;
+        b.appliedGravityScale_ = b.gravityScale;
+        b.appliedDrag_ = b.linearDrag;
+        remember(b);
+    }
+    if (live != b.on_) {
+        b.body_->SetEnabled(live);
+        b.on_ = live;
+    }
+    if (!live) {
+        return;
+    }
+    Vec3 p = n.position();
+    float r = n.worldRotationZ();
+    if (n.moveStamp() != b.writtenStamp_ || p != b.writtenPosition_ || r != b.writtenRotation_) {
+        // The game put the node somewhere: the body goes there, keeping its velocity.
+        b.body_->SetTransform({p.x, p.y}, r * kDegToRad);
+        b.frozenX_ = p.x;
+        remember(b);
+    }
+    if (b.gravityScale != b.appliedGravityScale_) {
+        b.body_->SetGravityScale(b.gravityScale);
+        b.appliedGravityScale_ = b.gravityScale;
+    }
+    if (b.linearDrag != b.appliedDrag_) {
+        b.body_->SetLinearDamping(b.linearDrag);
+        b.appliedDrag_ = b.linearDrag;
+    }
+    if (b.fixedRotation != b.appliedFixedRotation_) {
+        b.body_->SetFixedRotation(b.fixedRotation);
+        b.appliedFixedRotation_ = b.fixedRotation;
+        b.massDirty_ = true;
+    }
+    if (b.mass != b.appliedMass_) {
+        b.massDirty_ = true;
+    }
+}
+
+void PhysicsImpl::applyMass(Body& b) {
+    float m = b.mass;
+    if (!(m >= kMinMass)) {
+        Log::warning("body on '%s' has mass %g; using %g", b.object().name.c_str(),
+                     static_cast<double>(m), static_cast<double>(kMinMass));
+        m = kMinMass;
+    }
+    // The shapes give the centre and the spread of the mass; the field gives the amount.
+    b.body_->ResetMassData();
+    b2MassData shaped;
+    b.body_->GetMassData(&shaped);
+    b2MassData data;
+    data.mass = m;
+    if (shaped.mass > 0.0f) {
+        data.center = shaped.center;
+        data.I = shaped.I * (m / shaped.mass);
+    } else {
+        data.center = {0.0f, 0.0f};
+        data.I = m * 0.1f;
+    }
+    b.body_->SetMassData(&data);
+    b.appliedMass_ = b.mass;
+    b.massDirty_ = false;
+}
+
+Body* PhysicsImpl::ownerOf(const Collider& c) const {
+    for (const Node* n = &c.node(); n != nullptr; n = n->parent()) {
+        for (Body* b : bodies) {
+            if (&b->node() == n) {
+                return b;
+            }
+        }
+    }
+    return nullptr;
+}
+
+b2Body* PhysicsImpl::hostOf(const Collider& c) const {
+    return c.owner_ != nullptr ? c.owner_->body_ : c.staticBody_;
+}
+
+// Takes a collider's fixtures (and its own static body) out of Box2D.
+void PhysicsImpl::detach(Collider& c) {
+    if (b2Body* host = hostOf(c)) {
+        for (b2Fixture* f : c.fixtures_) {
+            host->DestroyFixture(f);
+        }
+    }
+    c.fixtures_.clear();
+    if (c.owner_ != nullptr) {
+        c.owner_->massDirty_ = true;
+    }
+    if (c.staticBody_ != nullptr) {
+        world.DestroyBody(c.staticBody_);
+        c.staticBody_ = nullptr;
+    }
+    c.shaped_ = false;
+    c.on_ = false;
+}
+
+void PhysicsImpl::setFilter(Collider& c, bool on) {
+    b2Filter filter;
+    filter.categoryBits = kCategory;
+    filter.maskBits = on ? kMaskOn : 0;
+    for (b2Fixture* f : c.fixtures_) {
+        f->SetFilterData(filter);
+    }
+    c.on_ = on;
+}
+
+void PhysicsImpl::syncCollider(Collider& c) {
+    bool live = c.enabled && c.object().activeInHierarchy();
+    if (!live) {
+        if (c.on_) {
+            setFilter(c, false);
+        }
+        if (c.shaped_) {
+            return;  // not moved while off
+        }
+        // Not made yet: it is made now and switched off, so that a pooled element's first
+        // spawn in a run allocates nothing.
+    }
+    Body* owner = ownerOf(c);
+    if (owner != c.owner_) {
+        detach(c);
+        c.owner_ = owner;
+    }
+    Collider::Built want{c.shape, c.size, c.radius, c.offset, c.isTrigger, {}, {}, 0.0f};
+    Vec3 scale = c.node().lossyScale();
+    want.scale = {scale.x, scale.y};
+    b2Body* host = nullptr;
+    if (owner != nullptr) {
+        host = owner->body_;
+        if (host == nullptr) {
+            return;  // its body has not been on yet, so there is nothing to move with
+        }
+        const Node& bn = owner->node();
+        if (&bn != &c.node()) {
+            float br = bn.worldRotationZ();
+            Vec3 d = c.node().position() - bn.position();
+            want.placement = rotate({d.x, d.y}, -br);
+            want.angle = c.node().worldRotationZ() - br;
+        }
+    } else {
+        Vec3 p = c.node().position();
+        float r = c.node().worldRotationZ();
+        if (c.staticBody_ == nullptr) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = {p.x, p.y};
+            def.angle = r * kDegToRad;
+            c.staticBody_ = world.CreateBody(&def);
+        } else if (p != c.staticPosition_ || r != c.staticRotation_) {
+            c.staticBody_->SetTransform({p.x, p.y}, r * kDegToRad);
+        }
+        c.staticPosition_ = p;
+        c.staticRotation_ = r;
+        host = c.staticBody_;
+    }
+    if (!c.shaped_ || !want.sameAs(c.built_) || c.points != c.builtPoints_) {
+        rebuild(c, *host, want);
+    }
+    if (c.on_ != live) {
+        setFilter(c, live);
+    }
+}
+
+}  // namespace dd::detail

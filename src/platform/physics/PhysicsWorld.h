@@ -1,0 +1,56 @@
+// The physics world of a scene: it steps the bodies and colliders over Box2D and hands the
+// trigger contacts that began to the components of both sides. It plugs into the scene's world
+// as its simulation, made at the first use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/Math.h"
+#include "platform/scene/Simulation.h"
+
+namespace dd {
+
+class Collider;
+class World;
+
+namespace detail {
+struct PhysicsImpl;
+}
+
+class PhysicsWorld final : public Simulation {
+  public:
+    // World gravity in world units per second squared.
+    static constexpr Vec2 kGravity{0.0f, -9.81f};
+
+    // The physics of a world, made and handed to the world the first time it is asked for.
+    static PhysicsWorld& of(World& world);
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // One fixed step: bodies and static colliders catch up with their nodes, the simulation
+    // advances, bodies write their nodes, and the trigger contacts that began are collected.
+    void step(float dt) override;
+    // Hands the contacts collected in the last step to the live components of both objects, the
+    // side on a body first (a collider on a child of a body tells the child's components, then
+    // the body object's). A handler may switch colliders, renderers and objects on and off: a
+    // contact whose colliders are no longer both in play is not handed on any further (so a coin
+    // switched off by the player's handler is not told of the player).
+    void deliverContacts() override;
+    // Whether any collider in play on these layers overlaps the circle. Colliders catch up with
+    // their nodes first, so a layer that moved its elements in this frame is seen where it is.
+    bool overlapCircle(Vec2 point, float radius, std::uint32_t layerMask) const;
+    // The first such collider, or null.
+    Collider* findOverlap(Vec2 point, float radius, std::uint32_t layerMask) const;
+
+    // Engine bookkeeping for the components.
+    detail::PhysicsImpl& impl() { return *impl_; }
+
+  private:
+    std::unique_ptr<detail::PhysicsImpl> impl_;
+};
+
+}  // namespace dd
