@@ -15,6 +15,7 @@
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/Log.h"
+#include "platform/files/SceneChecker.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/files/SceneRegistry.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -90,16 +91,24 @@ int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostrea
     }
     std::sort(files.begin(), files.end());
     std::size_t problems = 0;
+    bool broken = false;
+    SceneChecker checker;
     for (const auto& file : files) {
-        auto found = SceneLoader::check(file);
-        for (const auto& p : found) {
+        SceneChecker::Result found = checker.check(file);
+        for (const auto& p : found.problems) {
             out << p.text() << "\n";
         }
-        problems += found.size();
-        out << file.filename().string() << ": " << (found.empty() ? "ok" : "broken") << "\n";
+        problems += found.problems.size();
+        broken = broken || !found.ok();
+        out << file.filename().string() << ": " << (found.ok() ? "ok" : "broken");
+        if (found.repeated > 0) {
+            out << " (" << found.repeated << (found.repeated == 1 ? " problem" : " problems")
+                << " already listed above)";
+        }
+        out << "\n";
     }
     out << files.size() << " scene files, " << problems << " problems\n";
-    return problems == 0 ? 0 : 1;
+    return broken ? 1 : 0;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "TestWorld.h"
 #include "platform/files/Describe.h"
+#include "platform/files/SceneChecker.h"
 #include "platform/files/SceneRegistry.h"
 #include "platform/media/Animator.h"
 #include "platform/media/SpriteRenderer.h"
@@ -386,6 +387,29 @@ TEST_F(SceneLoaderTest, ValidatorListsEveryProblemOfAFile) {
     EXPECT_EQ(problems[1].pointer, "/objects/4/components/0/speed");
     EXPECT_EQ(problems[2].pointer, "/objects/4/components/0/count");
     EXPECT_TRUE(SceneLoader::check(write("fine.json", withTargets("{}"))).empty());
+}
+
+TEST_F(SceneLoaderTest, FolderCheckListsAProblemOfASharedBaseOnce) {
+    write("common/base.json", R"({"objects": [{"id": "hud", "layer": 99}]})");
+    auto first = write("a.json", R"({"base": "common/base.json", "objects": [{"tag": 3}]})");
+    auto second = write("sub/b.json", R"({"base": "../common/base.json", "objects": []})");
+    auto third = write("c.json", R"({"base": "common/base.json", "objects": []})");
+    SceneChecker checker;
+    SceneChecker::Result a = checker.check(first);
+    ASSERT_EQ(a.problems.size(), 2u);
+    EXPECT_EQ(a.repeated, 0u);
+    EXPECT_EQ(a.problems[0].pointer, "/objects/0/layer");
+    EXPECT_EQ(a.problems[1].pointer, "/objects/0/tag");
+    // Reached by another path, the base's problem is the same problem: counted, not listed.
+    for (const auto& file : {second, third}) {
+        SceneChecker::Result again = checker.check(file);
+        EXPECT_TRUE(again.problems.empty()) << again.problems.front().text();
+        EXPECT_EQ(again.repeated, 1u);
+        EXPECT_FALSE(again.ok());
+    }
+    // The scene's own problem is its own, and a fresh checker lists everything again.
+    EXPECT_EQ(SceneChecker().check(third).problems.size(), 1u);
+    EXPECT_EQ(checker.check(write("fine.json", "{}")).ok(), true);
 }
 
 TEST_F(SceneLoaderTest, RunawayNestingAndTemplateBlowUpAreRefused) {

@@ -1,0 +1,187 @@
+// Reading a scene file and its chain of base files: each parsed, its templates noted and its
+// objects read in order, bases first.
+#include "platform/files/Planner.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace dd::scene {
+
+// A file, read because it is the scene (from == null) or the base of `from`.
+void Planner::file(const fs::path& path, const Document* from) {
+    std::string display = path.lexically_normal().generic_string();
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(path, ec);
+    if (ec) {
+        canonical = path.lexically_normal();
+    }
+    if (from != nullptr) {
+        auto again = std::find(chain_.begin(), chain_.end(), canonical);
+        if (again != chain_.end()) {
+            std::string cycle;
+            for (auto it = again; it != chain_.end(); ++it) {
+                cycle += chainNames_[static_cast<std::size_t>(it - chain_.begin())] + " -> ";
+            }
+            report(problems_, from, "/base", "base files form a cycle: " + cycle + display);
+            return;
+        }
+    }
+    std::string text;
+    if (!readFile(path, text)) {
+        if (from != nullptr) {
+            report(problems_, from, "/base",
+                   "base file \"" + plainString(from->json["base"]) + "\" not found (looked for " +
+                       display + ")");
+        } else {
+            problems_.push_back({display, "", "cannot read the scene file"});
+        }
+        return;
+    }
+    chain_.push_back(canonical);
+    chainNames_.push_back(display);
+    parsed(text, path, display);
+    chain_.pop_back();
+    chainNames_.pop_back();
+}
+
+void Planner::text(std::string_view text, const fs::path& path) {
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(path, ec);
+    std::string display = path.lexically_normal().generic_string();
+    chain_.push_back(ec ? path.lexically_normal() : canonical);
+    chainNames_.push_back(display);
+    parsed(text, path, display);
+    chain_.pop_back();
+    chainNames_.pop_back();
+}
+
+bool Planner::readFile(const fs::path& path, std::string& out) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+std::string Planner::plainString(const Json& j) {
+    return j.is_string() ? j.get<std::string>() : describeJson(j);
+}
+
+std::string Planner::lineColumn(std::string_view text, std::size_t byte) {
+    // nlohmann counts the byte it stopped at from 1.
+    std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+void Planner::parsed(std::string_view text, const fs::path& path, const std::string& display) {
+    Document& doc = plan_.documents.emplace_back();
+    doc.display = display;
+    try {
+        doc.json = Json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const Json::parse_error& e) {
+        // The library's own text starts with its error id and a position; ours replaces both.
+        std::string what = e.what();
+        if (what.rfind("[json.exception", 0) == 0) {
+            std::size_t colon = what.find(": ");
+            if (colon != std::string::npos) {
+                what = what.substr(colon + 2);
+            }
+        }
+        report(problems_, &doc, "", "malformed JSON at " + lineColumn(text, e.byte) + ": " + what);
+        return;
+    }
+    const Json& root = doc.json;
+    if (!root.is_object()) {
+        report(problems_, &doc, "",
+               "expected an object with \"objects\" (and optionally \"base\", \"templates\"), "
+               "got " +
+                   describeJson(root));
+        return;
+    }
+    for (const auto& [key, value] : root.items()) {
+        if (key != "base" && key != "templates" && key != "objects") {
+            report(problems_, &doc, childPointer("", key),
+                   "unknown key \"" + key + "\"; expected base, templates or objects");
+        }
+    }
+    if (root.contains("base")) {
+        const Json& base = root["base"];
+        // Only scene files are read as bases, so a scene cannot make the loader read others.
+        if (!base.is_string() || fs::path(base.get<std::string>()).extension() != ".json") {
+            report(problems_, &doc, "/base",
+                   "expected the path of a .json base file, got " + describeJson(base));
+        } else {
+            file(path.parent_path() / base.get<std::string>(), &doc);
+        }
+    }
+    level_ = ++levels_;
+    if (root.contains("templates")) {
+        const Json& templates = root["templates"];
+        if (!templates.is_object()) {
+            report(problems_, &doc, "/templates",
+                   "expected an object of named templates, got " + describeJson(templates));
+        } else {
+            for (const auto& [name, def] : templates.items()) {
+                std::string pointer = childPointer("/templates", name);
+                if (!def.is_object()) {
+                    report(problems_, &doc, pointer,
+                           "expected a template object, got " + describeJson(def));
+                    continue;
+                }
+                templates_[name] = TemplateDef{&def, &doc, pointer};
+            }
+        }
+    }
+    if (root.contains("objects")) {
+        const Json& objects = root["objects"];
+        if (!objects.is_array()) {
+            report(problems_, &doc, "/objects",
+                   "expected a list of objects, got " + describeJson(objects));
+        } else {
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                entry(objects[i], &doc, childPointer("/objects", i), -1, nullptr);
+            }
+        }
+    }
+}
+
+int Plan::lookup(const Scope* scope, std::string_view id) const {
+    std::string_view full = id;
+    if (scope != nullptr) {
+        auto local = scope->local.find(id);
+        if (local != scope->local.end()) {
+            full = local->second;
+        }
+    }
+    auto it = ids.find(full);
+    return it == ids.end() ? -1 : it->second;
+}
+
+void planFile(const fs::path& file, Plan& plan, std::vector<SceneProblem>& problems) {
+    Planner(plan, problems).file(file, nullptr);
+}
+
+void planText(std::string_view text, const fs::path& file, Plan& plan,
+              std::vector<SceneProblem>& problems) {
+    Planner(plan, problems).text(text, file);
+}
+}  // namespace dd::scene
