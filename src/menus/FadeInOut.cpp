@@ -2,6 +2,7 @@
 // with the gameplay scenes through the saved data, and the screen capture at the end of a frame.
 #include "menus/FadeInOut.h"
 
+#include "audio/AudioManager.h"
 #include "menus/Prefs.h"
 #include "menus/ScreenCapture.h"
 #include "platform/Log.h"
@@ -22,7 +23,8 @@ constexpr const char* kGameplayScenes[] = {"GamePlay", "GamePlay02", "GamePlay03
 void FadeInOut::onStart() {
     SaveManager::LoadData();
     currentSkinID = menus::prefs().getInt("Skin ID", 0);
-    if (SaveManager::audioEnabled == 1) {
+    // The gameplay scenes' rule: the saved switch is exactly 1 (and the launch is not muted).
+    if (AudioManager::SwitchOnAtStart()) {
         audioEnabled = true;
         if (musicPlayer != nullptr) {
             musicPlayer->play();
@@ -70,6 +72,7 @@ void FadeInOut::ChangeAudioState() {
     } else {
         audioEnabled = true;
         SaveManager::audioEnabled = 1;
+        AudioManager::mutedThisLaunch = false;  // the player asked for sound
         if (musicPlayer != nullptr) {
             musicPlayer->play();
         }

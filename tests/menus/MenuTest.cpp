@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "menus/BackButtonMobile.h"
 #include "menus/MenuScenes.h"
 #include "menus/RateApp.h"
@@ -70,11 +71,14 @@ TEST_F(Menu, TheSavedSubmarineSkinPicksTheGameplayScene) {
 TEST_F(Menu, OnlyASavedSwitchOfOneStartsTheMusic) {
     struct Case {
         int saved;
+        bool muted;  // the launch's --mute
         bool on;
     };
-    for (const Case& c : {Case{1, true}, Case{0, false}, Case{7, false}, Case{-1, false}}) {
+    for (const Case& c : {Case{1, false, true}, Case{0, false, false}, Case{7, false, false},
+                          Case{-1, false, false}, Case{1, true, false}}) {
         store().setInt("Coin ammount", 0);
         store().setInt("AudioEnabled", c.saved);
+        AudioManager::mutedThisLaunch = c.muted;
         world.clearPlayedClips();
         open("Menu");
         EXPECT_EQ(menu().audioEnabled, c.on) << c.saved;
@@ -82,6 +86,7 @@ TEST_F(Menu, OnlyASavedSwitchOfOneStartsTheMusic) {
         EXPECT_EQ(musicStarts(), c.on ? 1u : 0u) << c.saved;
         EXPECT_EQ(sprite("soundButton"), c.on ? "sound-on" : "sound-off") << c.saved;
         EXPECT_EQ(sprite("soundButton2"), "sound-second") << c.saved;  // only the first button
+        EXPECT_EQ(store().getInt("AudioEnabled"), c.saved) << c.saved;
     }
 }
 
@@ -103,17 +108,21 @@ TEST_F(Menu, TheSoundSwitchIsSavedAndCarriedIntoTheGameplayScene) {
     EXPECT_EQ(musicStarts(), 2u);  // started again from its beginning
     EXPECT_EQ(sprite("soundButton"), "sound-on");
 
+    // Off in the menu: the gameplay scene's sound manager starts silent.
     tap("soundButton");
     press("playButton");
     stepSeconds(1.1f);
+    step();
     ASSERT_EQ(scene(), "GamePlay");
-    SaveManager::LoadData();  // what the gameplay scene does when it starts
-    EXPECT_EQ(SaveManager::audioEnabled, 0);
+    EXPECT_FALSE(find<AudioManager>().audioEnabled);
+    EXPECT_FALSE(get<AudioSource>("Music").isPlaying());
 
-    // And back: the menu starts silent.
+    // Switched on in the run: the menu starts with its music.
+    find<AudioManager>().ChangeAudioState();
     open("Menu");
-    EXPECT_FALSE(menu().audioEnabled);
-    EXPECT_FALSE(get<AudioSource>("music").isPlaying());
+    EXPECT_TRUE(menu().audioEnabled);
+    EXPECT_TRUE(get<AudioSource>("music").isPlaying());
+    EXPECT_EQ(sprite("soundButton"), "sound-on");
 }
 
 TEST_F(Menu, AMissingMusicSourceStillStoresTheSwitch) {
