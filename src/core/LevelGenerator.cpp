@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/Progress.h"
 #include "layers/MovingLayer.h"
 #include "layers/ParticleLayer.h"
 #include "layers/PowerupLayer.h"
@@ -195,7 +196,7 @@ Sequence LevelGenerator::MoveHangar(float x, float time) {
     while (p < 1.0f) {
         if (!paused) {
             // Scaled by the multiplier: the faster the run, the sooner the hangar is gone.
-            p += world().time.deltaTime() * r * speedMultiplier;
+            p = AddProgress(p, world().time.deltaTime(), r, speedMultiplier);
             hangar->node.setPosition(lerp(start, end, std::min(p, 1.0f)));
         }
         co_await nextFrame();
@@ -208,7 +209,7 @@ Sequence LevelGenerator::ChangeScrollingMultiplier(float v, float time) {
     float s = speedMultiplier;
     while (p < 1.0f) {
         if (!paused) {
-            p += world().time.deltaTime() * r;
+            p = AddProgress(p, world().time.deltaTime(), r);
             speedMultiplier = lerp(s, v, std::min(p, 1.0f));
         }
         co_await nextFrame();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Progress.h"
 #include "platform/Log.h"
 #include "platform/files/Describe.h"
 #include "platform/media/SpriteRenderer.h"
@@ -142,7 +143,7 @@ Sequence MovingLayer::SpawnDelayedElement(float time) {
     float r = 1.0f / time;
     while (p < 1.0f) {
         if (!paused) {
-            p += world().time.deltaTime() * r;
+            p = AddProgress(p, world().time.deltaTime(), r);
         }
         co_await nextFrame();
     }
@@ -155,7 +156,7 @@ Sequence MovingLayer::Generator() {
     float r = 1.0f / spawningRate;
     while (p < 1.0f) {
         if (!paused) {
-            p += world().time.deltaTime() * r * speedMultiplier;
+            p = AddProgress(p, world().time.deltaTime(), r, speedMultiplier);
         }
         co_await nextFrame();
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Progress.h"
 #include "platform/Log.h"
 #include "platform/files/Describe.h"
 #include "platform/media/ParticleEmitter.h"
@@ -133,7 +134,7 @@ Sequence ParticleLayer::PlayParticle(Node* particle, float time) {
     float r = 1.0f / time;
     while (p < 1.0f) {
         if (!paused) {
-            p += world().time.deltaTime() * r;
+            p = AddProgress(p, world().time.deltaTime(), r);
         }
         co_await nextFrame();
     }

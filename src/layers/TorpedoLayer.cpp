@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Progress.h"
 #include "platform/Log.h"
 #include "platform/files/Describe.h"
 #include "platform/scene/Object.h"
@@ -75,7 +76,7 @@ Sequence TorpedoLayer::ShowIndicator(Object* indicator, float yPos) {
     float rate = 1.0f / indicatorTime;
     while (p < 1.0f) {
         if (!paused) {
-            p += world().time.deltaTime() * rate;
+            p = AddProgress(p, world().time.deltaTime(), rate);
         }
         co_await nextFrame();
     }

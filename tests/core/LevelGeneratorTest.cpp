@@ -186,6 +186,27 @@ TEST(LevelGenerator, StopGenerationRampsToZeroThenSendsOneCrashEvent) {
     EXPECT_EQ(s.journal.named("Missions.CrashEvent").size(), 1u);
 }
 
+TEST(LevelGenerator, ASlowDownOfNoTimeStopsTheRunAtTheFirstFrameThatMoves) {
+    // A frame of 0 s before it: no time has passed in the ramp's first step, which is no
+    // progress rather than 0 times an infinite rate (a multiplier of NaN for the rest of the run).
+    RunScene s(0.5f);
+    s.start();
+    s.generator->StartToGenerate();
+    s.step(64, kExactFrame);
+    s.step(1, 0.0f);
+
+    s.generator->StopGeneration(0.0f);
+    EXPECT_EQ(s.generator->SpeedMultiplier(), 1.5f);
+    s.step(1, kExactFrame);
+    EXPECT_EQ(s.generator->SpeedMultiplier(), 0.0f);
+    s.step(1, kExactFrame);
+    auto crashes = s.journal.named("Missions.CrashEvent");
+    ASSERT_EQ(crashes.size(), 1u);
+    EXPECT_EQ(crashes[0].number, truncToInt(s.generator->distance));
+    s.step(10, kExactFrame);
+    EXPECT_EQ(s.generator->SpeedMultiplier(), 0.0f);
+}
+
 TEST(LevelGenerator, ASecondStopRecordsTheReducedMultiplierAndSendsItsOwnCrashEvent) {
     RunScene s(0.5f);
     s.start();
@@ -314,6 +335,39 @@ TEST(LevelGenerator, StartToGenerateHidesTheStartControlStartsEveryLayerAndSlide
     s.step(12);
     EXPECT_EQ(s.hangar->node.position(), Vec3(-30.0f, RunScene::kHangarY, 0.0f));
     EXPECT_EQ(s.generator->runningSequences(), 0u);
+}
+
+TEST(LevelGenerator, TheHangarSlidesFasterTheHigherTheMultiplier) {
+    // The slide takes 4.75 s at a multiplier of 1 (the previous test); an extra speed at once
+    // after the start holds the multiplier for the rest of it.
+    struct Case {
+        float multiplier;
+        float seconds;  // until the hangar stands at -30
+    };
+    for (Case c : {Case{2.0f, 4.75f / 2.0f}, Case{4.0f, 4.75f / 4.0f}, Case{0.5f, 4.75f * 2.0f}}) {
+        SCOPED_TRACE(c.multiplier);
+        RunScene s(0.0f);
+        s.start();
+        s.generator->StartToGenerate();
+        s.generator->StartExtraSpeed(c.multiplier);
+        int frames = 0;
+        while (s.hangar->node.position().x > -30.0f && frames < 1200) {
+            s.step(1);
+            ++frames;
+        }
+        EXPECT_NEAR(static_cast<float>(frames) * TestWorld::kFrame, c.seconds,
+                    2.0f * TestWorld::kFrame);
+        EXPECT_EQ(s.hangar->node.position(), Vec3(-30.0f, RunScene::kHangarY, 0.0f));
+    }
+
+    // At a standstill it does not move at all.
+    RunScene s(0.0f);
+    s.start();
+    s.generator->StartToGenerate();
+    s.generator->StartExtraSpeed(0.0f);
+    float x = s.hangar->node.position().x;
+    s.step(600);
+    EXPECT_EQ(s.hangar->node.position().x, x);
 }
 
 TEST(LevelGenerator, ResetStopsTheHangarSlideAndTheRampAndReturnsToWaiting) {

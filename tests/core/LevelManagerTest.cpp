@@ -164,23 +164,63 @@ TEST(LevelManager, TheCrashScreenComesLaterWithTheDistanceOfTheCrash) {
 }
 
 TEST(LevelManager, StopLevelRampsTheRunDownOverTwoSeconds) {
-    RunScene s;
-    startRun(s);
+    // Frames of 1/64 s, exact in binary: two seconds are 128 steps of the ramp, the first of
+    // them inside StopLevel, and the multiplier falls by exactly 1/128 of its start in each.
+    constexpr float kExactFrame = 1.0f / 64.0f;
+    RunScene s(0.5f);
+    s.start();
+    s.levelManager->StartLevel();
+    s.step(64, kExactFrame);
+    ASSERT_EQ(s.generator->SpeedMultiplier(), 1.5f);
     s.generator->distance = 123.9f;
 
     s.levelManager->StopLevel();
-    // Two seconds are 120 frames; a few spare frames absorb the rounding of 1/60.
-    s.step(110);
+    s.step(63, kExactFrame);
+    EXPECT_EQ(s.generator->SpeedMultiplier(), 0.75f);  // half way after one second
+    s.step(63, kExactFrame);
     EXPECT_GT(s.generator->SpeedMultiplier(), 0.0f);
-    EXPECT_TRUE(s.journal.named("Missions.CrashEvent").empty());
-    s.step(15);
-
+    s.step(1, kExactFrame);
     EXPECT_EQ(s.generator->SpeedMultiplier(), 0.0f);
+    EXPECT_TRUE(s.journal.named("Missions.CrashEvent").empty());
+    s.step(1, kExactFrame);
+
     auto crashes = s.journal.named("Missions.CrashEvent");
     ASSERT_EQ(crashes.size(), 1u);
     // The run kept going while it slowed down.
     EXPECT_GT(crashes[0].number, 123);
     EXPECT_EQ(crashes[0].number, truncToInt(s.generator->distance));
+}
+
+TEST(LevelManager, ItsDelayedCallsKeepCountingWhileTheRunIsPaused) {
+    struct Case {
+        const char* name;
+        std::function<void(RunScene&)> start;
+        int frames;
+        std::function<bool(RunScene&)> done;
+    };
+    const std::vector<Case> cases = {
+        {"the crash screen", [](RunScene& s) { s.levelManager->StopLevel(); }, kCrashScreenFrames,
+         [](RunScene& s) { return !s.journal.named("GUI.ShowCrashScreen").empty(); }},
+        {"the resume after a revive",
+         [](RunScene& s) {
+             s.levelManager->StopLevel();
+             s.step(kCrashScreenFrames);
+             s.levelManager->ReviveUsed();
+         },
+         kContinueFrames, [](RunScene& s) { return s.torpedoes->CanSpawn(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunScene s;
+        startRun(s);
+        c.start(s);
+        s.levelManager->PauseLevel();
+        s.step(c.frames - 1);
+        EXPECT_FALSE(c.done(s));
+        s.step(1);
+        EXPECT_TRUE(c.done(s));
+        EXPECT_TRUE(s.generator->Paused());
+    }
 }
 
 TEST(LevelManager, TwoStopsGiveTwoCrashScreensEachWithItsOwnDistance) {

@@ -31,7 +31,8 @@ struct LayerSettings {
     float delayBeforeFirst = 1.0f;
     bool childCheck = false;
     bool generateInMiddle = false;
-    float dt = 0.25f;  // the frame that runs the layer's start-up
+    float dt = 0.25f;       // the frame that runs the layer's start-up
+    float placedX = 10.0f;  // where the scene put the pool's elements
 };
 
 struct Built {
@@ -39,11 +40,11 @@ struct Built {
     Pool pool;
 };
 
-// A layer over a container of `pool` elements parked at startAt (heights 0, 1, 2, ...), each
+// A layer over a container of `pool` elements standing at placedX (heights 0, 1, 2, ...), each
 // with one child part carrying a renderer and a collider; started by one frame.
 Built build(TestWorld& tw, const LayerSettings& s) {
     Built b;
-    b.pool = makePool(tw, "Container", s.pool, "Element", s.startAt);
+    b.pool = makePool(tw, "Container", s.pool, "Element", s.placedX);
     for (Object* e : b.pool.elements) {
         Object& part = tw.object("Part", e);
         part.add<SpriteRenderer>();
@@ -158,6 +159,38 @@ TEST(MovingLayerRecycle, OnlyTheOldestIsRecycledEachFrame) {
     }
 }
 
+TEST(MovingLayerRecycle, WithoutChildCheckRecyclingAndResetLeaveTheChildrenAsTheyAre) {
+    struct Case {
+        const char* name;
+        bool byReset;  // else recycled past the edge
+    };
+    for (Case c : {Case{"recycled past the edge", false}, Case{"reset", true}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        LayerSettings s;
+        s.startingSpeed = 1.0f;
+        s.resetAt = 9.9f;
+        Built b = build(tw, s);
+        MovingLayer& layer = *b.layer;
+        layer.SpawnElement(false);
+        Node* element = layer.ActiveElements()[0];
+        // A contact took the renderer; the collider is still on.
+        Object& part = element->child("Part")->object();
+        part.get<SpriteRenderer>()->enabled = false;
+
+        if (c.byReset) {
+            layer.Reset();
+        } else {
+            layer.SetPauseState(false);
+            tw.step(1, 0.25f);
+        }
+        ASSERT_TRUE(layer.ActiveElements().empty());
+        EXPECT_FALSE(element->object().activeSelf());
+        EXPECT_FALSE(part.get<SpriteRenderer>()->enabled);
+        EXPECT_TRUE(part.get<Collider>()->enabled);
+    }
+}
+
 TEST(MovingLayerRecycle, MiddleElementIsTheOldestAndTheFirstRecycled) {
     TestWorld tw;
     LayerSettings s;
@@ -215,6 +248,7 @@ TEST(MovingLayerRhythm, FirstSpawnDelayAndSpacingUnderPauseAndMultiplier) {
         int pauseFrom;  // frames [pauseFrom, pauseTo) run paused; 0 for none
         int pauseTo;
         std::vector<int> expected;  // frames with a spawn, of the first 16
+        float spawningRate = 0.5f;
     };
     const Case cases[] = {
         {"multiplier 1", 1.0f, 0, 0, {8, 11, 14}},
@@ -223,13 +257,16 @@ TEST(MovingLayerRhythm, FirstSpawnDelayAndSpacingUnderPauseAndMultiplier) {
         {"paused during the delay", 1.0f, 3, 8, {13, 16}},
         {"paused while generating", 1.0f, 9, 14, {8, 16}},
         {"multiplier 0 makes no spawn due", 0.0f, 0, 0, {8}},
+        // A period of 0 is due in every frame that moves, and at a standstill still never.
+        {"period 0 spawns every frame", 1.0f, 0, 0, {8, 9, 10, 11, 12, 13, 14, 15, 16}, 0.0f},
+        {"period 0 at multiplier 0 makes no spawn due", 0.0f, 0, 0, {8}, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld tw;
         LayerSettings s;
         s.pool = 12;
-        s.spawningRate = 0.5f;
+        s.spawningRate = c.spawningRate;
         s.delayBeforeFirst = 1.5f;
         s.dt = 0.2f;
         Built b = build(tw, s);
@@ -297,6 +334,37 @@ TEST(MovingLayerReset, PlacesOneMiddleElementAgain) {
     for (Node* e : layer.InactiveElements()) {
         EXPECT_FALSE(e->object().activeSelf());
         EXPECT_EQ(e->position().x, 10.0f);
+    }
+}
+
+TEST(MovingLayerPool, UnusedElementsStayWhereTheScenePlacedThemUntilFirstSpawned) {
+    TestWorld tw;
+    LayerSettings s;
+    s.placedX = 20.0f;  // off to the right of startAt
+    s.startingSpeed = 4.0f;
+    s.resetAt = 15.0f;
+    Built b = build(tw, s);
+    MovingLayer& layer = *b.layer;
+    for (Object* e : b.pool.elements) {
+        EXPECT_EQ(e->node.position().x, 20.0f);
+    }
+
+    // A first spawn starts from where the element stands; only its recycling parks it.
+    layer.SpawnElement(false);
+    Node* first = layer.ActiveElements()[0];
+    EXPECT_EQ(first->position().x, 20.0f);
+    layer.SetPauseState(false);
+    tw.step(6, 0.25f);
+    ASSERT_TRUE(layer.ActiveElements().empty());
+    EXPECT_EQ(first->position().x, 10.0f);
+
+    // A reset parks what is in play and leaves the never used ones where they stand.
+    layer.SpawnElement(false);
+    Node* second = layer.ActiveElements()[0];
+    layer.Reset();
+    for (Object* e : b.pool.elements) {
+        bool used = &e->node == first || &e->node == second;
+        EXPECT_EQ(e->node.position().x, used ? 10.0f : 20.0f) << e->node.position().y;
     }
 }
 

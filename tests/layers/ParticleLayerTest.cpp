@@ -177,6 +177,8 @@ TEST(ParticleLayerDrift, PlayingEffectsDriftLeftWithTheWorld) {
     }
 }
 
+// A reset ends the effects' timers and parks them, but leaves their emitters alone: they are
+// neither stopped nor cleared, then or later.
 TEST(ParticleLayerReset, ParksEveryPlayingEffectOnceAtMinusTwelve) {
     TestWorld tw;
     Built b = build(tw);
@@ -196,6 +198,8 @@ TEST(ParticleLayerReset, ParksEveryPlayingEffectOnceAtMinusTwelve) {
         EXPECT_EQ(layer.InactiveElements()[i], e);
         EXPECT_EQ(e->position(), Vec3(-12.0f, 1.0f + static_cast<float>(i), 0.0f));
         EXPECT_FALSE(e->object().activeSelf());
+        EXPECT_TRUE(emitterOf(e).isPlaying());
+        EXPECT_EQ(emitterOf(e).clears(), 0);
     }
 
     // The timers ended with the reset: running on, nothing is parked a second time.
@@ -203,7 +207,9 @@ TEST(ParticleLayerReset, ParksEveryPlayingEffectOnceAtMinusTwelve) {
     tw.step(16, kDt);
     EXPECT_EQ(layer.InactiveElements(), playing);
     for (Node* e : playing) {
+        EXPECT_TRUE(emitterOf(e).isPlaying());
         EXPECT_EQ(emitterOf(e).clears(), 0);
+        EXPECT_EQ(emitterOf(e).plays(), 1);
     }
 }
 

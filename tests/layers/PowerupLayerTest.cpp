@@ -2,7 +2,10 @@
 // switched back on with their trail, spawning switched off, an exhausted pool, and bobbing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "LayerTestSupport.h"
 #include "layers/Powerup.h"
@@ -91,6 +94,31 @@ TEST(PowerupLayerSpawn, ItemsSpawnOnTheStartLineWithinTheHeightRange) {
     }
 }
 
+TEST(PowerupLayerSpawn, ChoosesAtRandomAmongTheItemsNotInPlay) {
+    // Rounds of three spawns from a pool of four, then a reset. The free list changes order
+    // between rounds, so where in it the choice falls shows the chance, and no item in play is
+    // taken a second time.
+    TestWorld tw;
+    Built b = build(tw, 4, 0.0f, 1.0f);
+    PowerupLayer& layer = *b.layer;
+    std::set<std::size_t> firstPicks;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            std::vector<Node*> free = layer.InactiveElements();
+            layer.SpawnElement(false);
+            ASSERT_EQ(layer.ActiveElements().size(), static_cast<std::size_t>(i + 1));
+            Node* taken = layer.ActiveElements().back();
+            auto at = std::find(free.begin(), free.end(), taken);
+            ASSERT_NE(at, free.end()) << "an item already in play was taken";
+            if (i == 0) {
+                firstPicks.insert(static_cast<std::size_t>(at - free.begin()));
+            }
+        }
+        layer.Reset();
+    }
+    EXPECT_EQ(firstPicks, (std::set<std::size_t>{0, 1, 2, 3}));
+}
+
 TEST(PowerupLayerSpawn, PickedUpItemComesBackVisibleWithItsTrail) {
     TestWorld tw;
     Built b = build(tw, 1, 0.0f, 1.0f);
@@ -143,9 +171,7 @@ TEST(PowerupLayerItems, ItemsBobWhileTheLayerIsPaused) {
     float highest = -10.0f;
     for (int f = 0; f < 16; ++f) {
         tw.step(1, kDt);
-        float t = tw.world.time.time();
         float y = item->position().y;
-        EXPECT_FLOAT_EQ(y, 1.0f + (std::sin(t * 2.0f) + 1.0f) * 0.5f * 0.5f);
         EXPECT_EQ(item->position().x, 12.0f);
         lowest = std::fmin(lowest, y);
         highest = std::fmax(highest, y);

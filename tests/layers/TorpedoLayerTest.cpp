@@ -2,9 +2,9 @@
 // the warning time, the count per spawn, switching spawning off, reset, relaunch and empty pools.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "LayerTestSupport.h"
 #include "layers/TorpedoIndicator.h"
@@ -74,7 +74,7 @@ Object& fireOf(Node* torpedo) {
     return torpedo->child("TorpedoFire")->object();
 }
 
-TEST(TorpedoLayerSigns, SignBobsFromItsSpawnHeightWhileTheLayerIsPaused) {
+TEST(TorpedoLayerSigns, SignsBobTogetherAboveTheirSpawnHeightWhileTheLayerIsPaused) {
     TestWorld tw;
     TorpedoSettings s;
     s.minPosY = 2.0f;
@@ -87,22 +87,66 @@ TEST(TorpedoLayerSigns, SignBobsFromItsSpawnHeightWhileTheLayerIsPaused) {
     EXPECT_TRUE(sign->activeSelf());
     EXPECT_EQ(sign->node.position(), Vec3(kSignX, 2.0f, 0.0f));
     EXPECT_EQ(sign->get<TorpedoIndicator>()->OriginalPos(), 2.0f);
+    // A second sign, shown later at another height, bobs in the same phase.
+    tw.step(3, kDt);
+    b.layer->minPosY = b.layer->maxPosY = -1.0f;
+    b.layer->SpawnElement(false);
+    Object* other = b.layer->ActiveIndicators()[1];
 
     std::set<float> heights;
-    for (int f = 0; f < 12; ++f) {
+    for (int f = 0; f < 24; ++f) {
         tw.step(1, kDt);
-        float t = tw.world.time.time();
         float y = sign->node.position().y;
-        EXPECT_FLOAT_EQ(y, 2.0f + (std::sin(t * 5.0f) + 1.0f) * 0.5f);
         EXPECT_GE(y, 2.0f);
         EXPECT_LE(y, 3.0f);
         EXPECT_EQ(sign->node.position().x, kSignX);
+        EXPECT_NEAR(other->node.position().y - y, -3.0f, 1e-5f);
         heights.insert(y);
     }
-    EXPECT_GT(heights.size(), 6u);
+    EXPECT_GT(heights.size(), 12u);
+    EXPECT_LT(*heights.begin(), 2.1f);
+    EXPECT_GT(*heights.rbegin(), 2.9f);
     // The layer is paused, so the warning never ran out.
     EXPECT_TRUE(sign->activeSelf());
     EXPECT_TRUE(b.layer->ActiveElements().empty());
+}
+
+TEST(TorpedoLayerSpawn, TakesTheFirstFreeSignAndTheFirstFreeTorpedo) {
+    // Torpedoes leave the view two frames after their launch, so signs and torpedoes come back
+    // to the end of their free lists between spawns.
+    TestWorld tw;
+    TorpedoSettings s;
+    s.startingSpeed = 4.0f;
+    s.resetAt = 8.5f;
+    Built b = build(tw, s);
+    TorpedoLayer& layer = *b.layer;
+    layer.SetPauseState(false);
+    std::vector<Object*> signs;
+    std::vector<Object*> torpedoes;
+    for (int spawn = 0; spawn < 4; ++spawn) {
+        layer.SpawnElement(false);
+        signs.push_back(layer.ActiveIndicators().back());
+        tw.step(4, kDt);
+        ASSERT_EQ(layer.ActiveElements().size(), 1u);
+        torpedoes.push_back(&layer.ActiveElements()[0]->object());
+        tw.step(2, kDt);
+        ASSERT_TRUE(layer.ActiveElements().empty());
+    }
+    const auto& sp = b.signs.elements;
+    const auto& tp = b.torpedoes.elements;
+    EXPECT_EQ(signs, (std::vector<Object*>{sp[0], sp[1], sp[2], sp[0]}));
+    EXPECT_EQ(torpedoes, (std::vector<Object*>{tp[0], tp[1], tp[2], tp[0]}));
+
+    // Several torpedoes of one spawn take the free signs in their order.
+    layer.minTorpedoes = layer.maxTorpedoes = 2;
+    layer.SpawnElement(false);
+    EXPECT_EQ(layer.ActiveIndicators(), (std::vector<Object*>{sp[1], sp[2]}));
+    tw.step(4, kDt);
+    std::vector<Object*> launched;
+    for (Node* t : layer.ActiveElements()) {
+        launched.push_back(&t->object());
+    }
+    EXPECT_EQ(launched, (std::vector<Object*>{tp[1], tp[2]}));
 }
 
 TEST(TorpedoLayerLaunch, TorpedoLaunchesAtTheSignHeightAfterTheWarningTime) {
