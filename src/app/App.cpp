@@ -10,6 +10,8 @@
 #include <memory>
 #include <ostream>
 
+#include "ads/HouseAdDeck.h"
+#include "ads/VidraAdScript.h"
 #include "app/Registration.h"
 #include "audio/AudioManager.h"
 #include "core/LevelGenerator.h"
@@ -42,7 +44,10 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
     app.add_option("--runs", o.runs, "Runs to play with --autoplay")->check(CLI::Range(1, 1000000));
     app.add_option("--seconds", o.seconds, "Seconds of game time to run")
         ->check(CLI::Range(0.0, 1.0e7));
-    app.add_flag("--no-ads", o.noAds, "Adverts are never ready");
+    app.add_flag("--no-ads", o.noAds, "Turn every advert off");
+    app.add_option("--ads-game-id", o.adsGameId, "The game's identifier with the advert kit");
+    app.add_option("--ads-test-mode", o.adsTestMode, "Ask the advert kit for test adverts")
+        ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--mute", o.mute, "Start with the sound off (the saved sound switch is kept)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
 
@@ -121,6 +126,12 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     registerGameTypes();
     AudioManager::mutedThisLaunch = o.mute;
+    if (!o.adsGameId.empty()) {
+        VidraAdScript::gameIdSetting = o.adsGameId;
+    }
+    if (!o.adsTestMode.empty()) {
+        VidraAdScript::testModeSetting = o.adsTestMode == "on";
+    }
     const std::filesystem::path scenes = scenesDirectory();
     if (o.checkScenes) {
         return checkScenes(scenes, out, err);
@@ -146,6 +157,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     HeadlessBackend backend;
     world.setBackend(&backend);
     world.random.setSeed(o.seed);
+    HouseAds ads(world.time, houseAdDeck());
+    ads.setEnabled(!o.noAds);
+    HouseAds::install(&ads);
     SceneRegistry::installLoader(world, scenes);
 
     if (!o.scene.empty()) {
@@ -186,7 +200,12 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             << gen.SpeedMultiplier() << "\n";
     }
 
+    out << "deepdash: adverts " << (o.noAds ? "off" : "on") << ", " << ads.cardsShown()
+        << " cards shown, banner " << (ads.bannersShown() > 0 ? "shown" : "not shown") << ", "
+        << ads.requestsDropped() << " requests dropped\n";
+
     world.unloadScene();
+    HouseAds::install(nullptr);
     PreferenceStore::setShared(nullptr);
     store.flush();
     return 0;

@@ -18,6 +18,8 @@ struct AppOptions {
     int runs = 1;
     double seconds = -1.0;  // < 0: until the scene quits (headless: 60 s when no scene)
     bool noAds = false;
+    std::string adsGameId;    // empty: the scene's
+    std::string adsTestMode;  // "on", "off" or empty: the scene's
     bool mute = false;
     bool fullscreen = false;
 };

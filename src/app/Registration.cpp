@@ -12,8 +12,10 @@ void registerMenuTypes();
 void resetMenuState();
 void registerAudioTypes();
 void registerMissionTypes();
+void registerAdTypes();
 void resetSavedData();
 void resetAudioState();
+void resetAdState();
 
 void registerGameTypes() {
     static bool done = false;
@@ -26,12 +28,14 @@ void registerGameTypes() {
     registerMenuTypes();
     registerAudioTypes();
     registerMissionTypes();
+    registerAdTypes();
 }
 
 void resetClassWideState() {
     resetSavedData();
     resetMenuState();
     resetAudioState();
+    resetAdState();
 }
 
 }  // namespace dd
