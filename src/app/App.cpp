@@ -63,7 +63,7 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
         return 0;
     } catch (const CLI::ParseError& e) {
         err << "deepdash: " << e.what() << "\n"
-            << "Run 'deepdash --help' for the flags.\n";
+            << "Run 'scripts/play --help' for the flags.\n";
         return 2;
     }
     return -1;
@@ -112,8 +112,20 @@ int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostrea
         }
         out << "\n";
     }
-    out << files.size() << " scene files, " << problems << " problems\n";
-    return broken ? 1 : 0;
+    // The game loads these by name, so a folder without one of them is not a playable game.
+    std::size_t missing = 0;
+    for (const std::string& name : SceneRegistry::sceneNames()) {
+        if (!std::filesystem::is_regular_file(dir / (name + ".json"), ec)) {
+            out << name << ".json: missing, the game needs its scene \"" << name << "\"\n";
+            ++missing;
+        }
+    }
+    out << files.size() << " scene files, " << problems << " problems";
+    if (missing > 0) {
+        out << ", " << missing << (missing == 1 ? " scene" : " scenes") << " missing";
+    }
+    out << "\n";
+    return broken || missing > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -139,7 +151,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     if (!o.headless) {
         err << "deepdash: the desktop window is not part of this build yet; "
-               "run 'deepdash --headless' (see --help).\n";
+               "run 'scripts/play --headless' (see 'scripts/play --help').\n";
         return 1;
     }
 

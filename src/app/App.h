@@ -16,7 +16,7 @@ struct AppOptions {
     std::string dataDir;
     unsigned long long seed = 1;
     int runs = 1;
-    double seconds = -1.0;  // < 0: until the scene quits (headless: 60 s when no scene)
+    double seconds = -1.0;  // < 0: not given (a headless run then stops after 60 s)
     bool noAds = false;
     std::string adsGameId;    // empty: the scene's
     std::string adsTestMode;  // "on", "off" or empty: the scene's

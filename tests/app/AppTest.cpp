@@ -2,6 +2,7 @@
 // runApp is called in-process with its own streams, the way main() calls it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,7 @@ TEST(App, BadCommandLinesExitTwoWithAMessage) {
         Outcome o = run(c.args);
         EXPECT_EQ(o.status, 2) << c.args[0];
         EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("'scripts/play --help'"), std::string::npos) << o.err;
         EXPECT_TRUE(o.out.empty()) << o.out;
     }
 }
@@ -112,8 +114,19 @@ TEST(App, BrokenOrUnknownScenesExitOneWithTheirMessage) {
     std::filesystem::remove_all(dir);
 }
 
+// The five scenes the game loads by name, each a small valid file.
+void writeNamedScenes(const std::filesystem::path& dir,
+                      const std::vector<std::string>& except = {}) {
+    for (const char* name : {"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"}) {
+        if (std::find(except.begin(), except.end(), name) == except.end()) {
+            writeFile(dir / (std::string(name) + ".json"), R"({"objects": [{"id": "root"}]})");
+        }
+    }
+}
+
 TEST(App, CheckScenesListsWhatIsWrong) {
     auto dir = freshDir("deepdash-apptest-check");
+    writeNamedScenes(dir);
     writeFile(dir / "Good.json", R"({"objects": [{"id": "a", "name": "A"}]})");
     ::setenv("DEEPDASH_SCENES", dir.c_str(), 1);
     Outcome good = run({"--check-scenes"});
@@ -127,6 +140,44 @@ TEST(App, CheckScenesListsWhatIsWrong) {
     EXPECT_NE(bad.out.find("Bad.json: /objects/0/position"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("Bad.json: broken"), std::string::npos) << bad.out;
     std::filesystem::remove_all(dir);
+}
+
+TEST(App, CheckScenesNamesEveryMissingSceneAndFails) {
+    struct Case {
+        std::vector<std::string> missing;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{}, "5 scene files, 0 problems\n"},
+        {{"Shop"}, "4 scene files, 0 problems, 1 scene missing\n"},
+        {{"Menu", "GamePlay03"}, "3 scene files, 0 problems, 2 scenes missing\n"},
+        {{"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"},
+         "0 scene files, 0 problems, 5 scenes missing\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        auto dir = freshDir("deepdash-apptest-missing");
+        writeNamedScenes(dir, c.missing);
+        ::setenv("DEEPDASH_SCENES", dir.c_str(), 1);
+        Outcome o = run({"--check-scenes"});
+        ::unsetenv("DEEPDASH_SCENES");
+        EXPECT_EQ(o.status, c.missing.empty() ? 0 : 1) << o.out;
+        for (const char* name : {"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"}) {
+            bool gone = std::find(c.missing.begin(), c.missing.end(), name) != c.missing.end();
+            std::string line =
+                std::string(name) + ".json: missing, the game needs its scene \"" + name + "\"\n";
+            EXPECT_EQ(o.out.find(line) != std::string::npos, gone) << name << "\n" << o.out;
+        }
+        EXPECT_NE(o.out.find(c.summary), std::string::npos) << o.out;
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(App, WithoutAWindowItNamesTheCommandThatRunsHeadless) {
+    Outcome o = run({"--seconds", "1"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("run 'scripts/play --headless'"), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
 }
 
 }  // namespace
