@@ -23,6 +23,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/World.h"
 #include "platform/store/PreferenceStore.h"
+#include "player/PlayerManager.h"
 
 #ifndef DEEPDASH_VERSION
 #define DEEPDASH_VERSION "0.0.0"
@@ -198,8 +199,16 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         level->StartLevel();
     }
 
+    // The first fatal hit ends the run: its moment and distance go into the summary.
+    double crashedAt = -1.0;
+    int crashDistance = 0;
     while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
         world.frame(kFrame);
+        if (crashedAt < 0.0 && level != nullptr && level->playerManager != nullptr &&
+            level->playerManager->dead && level->levelGenerator != nullptr) {
+            crashedAt = world.time.clock();
+            crashDistance = level->levelGenerator->CurrentDistance();
+        }
     }
     out << "deepdash: ran " << world.time.frameCount() << " frames, " << std::fixed
         << std::setprecision(2) << world.time.clock() << " s of game time\n";
@@ -210,6 +219,16 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << "deepdash: distance " << std::setprecision(1) << gen.distance << " ("
             << gen.CurrentDistance() << " m), speed multiplier " << std::setprecision(3)
             << gen.SpeedMultiplier() << "\n";
+        if (level->playerManager != nullptr) {
+            out << "deepdash: ";
+            if (crashedAt >= 0.0) {
+                out << "crashed at " << std::setprecision(2) << crashedAt << " s, " << crashDistance
+                    << " m";
+            } else {
+                out << "no crash";
+            }
+            out << "; " << level->CollectedCoins() << " coins\n";
+        }
     }
 
     out << "deepdash: adverts " << (o.noAds ? "off" : "on") << ", " << ads.cardsShown()

@@ -13,6 +13,9 @@ void resetMenuState();
 void registerAudioTypes();
 void registerMissionTypes();
 void registerAdTypes();
+void registerPlayerTypes();
+void registerPowerupTypes();
+void resetPlayerClassWideState();
 void resetSavedData();
 void resetAudioState();
 void resetAdState();
@@ -29,6 +32,8 @@ void registerGameTypes() {
     registerAudioTypes();
     registerMissionTypes();
     registerAdTypes();
+    registerPlayerTypes();
+    registerPowerupTypes();
 }
 
 void resetClassWideState() {
@@ -36,6 +41,7 @@ void resetClassWideState() {
     resetMenuState();
     resetAudioState();
     resetAdState();
+    resetPlayerClassWideState();
 }
 
 }  // namespace dd

@@ -1,10 +1,8 @@
-// Registers the run core's component types with the scene loader, and for now also the player,
-// power-up and interface components that the run core calls.
+// Registers the run core's component types with the scene loader, and for now also the
+// interface component that the run core calls.
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/files/Describe.h"
-#include "player/PlayerManager.h"
-#include "powerups/PowerupManager.h"
 #include "ui/GUIManager.h"
 
 namespace dd {
@@ -12,8 +10,6 @@ namespace dd {
 void registerCoreTypes() {
     ComponentRegistry::add<LevelManager>(LevelManager::kTypeName);
     ComponentRegistry::add<LevelGenerator>(LevelGenerator::kTypeName);
-    ComponentRegistry::add<PlayerManager>(PlayerManager::kTypeName);
-    ComponentRegistry::add<PowerupManager>(PowerupManager::kTypeName);
     ComponentRegistry::add<GUIManager>(GUIManager::kTypeName);
 }
 

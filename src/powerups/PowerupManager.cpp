@@ -1,21 +1,93 @@
-// The power-up user. Its pause switch holds the extra-speed timer and the shield recovery once
-// those exist; until then it does nothing.
+// The power-ups in use: the extra-speed timer counts only unpaused frames; the shield and the
+// sweep are handed to the player and the sonic blast. The interface checks and pays for each use.
 #include "powerups/PowerupManager.h"
 
+#include <cassert>
+
+#include "core/LevelGenerator.h"
 #include "platform/files/Describe.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/World.h"
+#include "player/PlayerManager.h"
+#include "powerups/SonicBlast.h"
 
 namespace dd {
 
+void PowerupManager::onStart() {
+    powerupUsed = false;
+    paused = false;
+}
+
+bool PowerupManager::CanUsePowerup() const {
+    assert(playerManager);
+    return playerManager->playerState == PlayerState::Enabled &&
+           playerManager->powerupUsage == PowerupUsage::Enabled;
+}
+
+void PowerupManager::ExtraSpeed() {
+    powerupUsed = true;
+    run(ExtraSpeedEffect(), "ExtraSpeedEffect");
+}
+
+void PowerupManager::Shield() {
+    assert(playerManager);
+    powerupUsed = true;
+    playerManager->RaiseShield();
+}
+
+void PowerupManager::SonicBlast() {
+    assert(sonicBlast);
+    powerupUsed = true;
+    sonicBlast->object().setActive(true);
+    sonicBlast->Activate();
+}
+
+void PowerupManager::Revive() {
+    SonicBlast();
+}
+
 void PowerupManager::SetPauseState(bool state) {
-    (void)state;  // Holding the power-up timers comes with the power-ups themselves.
+    paused = state;
+    if (sonicBlast != nullptr) {
+        sonicBlast->paused = state;
+    }
+}
+
+void PowerupManager::Reset() {
+    powerupUsed = false;
+    paused = false;
+}
+
+Sequence PowerupManager::ExtraSpeedEffect() {
+    assert(levelGenerator && playerManager);
+    levelGenerator->StartExtraSpeed(extraSpeedFactor);
+    playerManager->ActivateExtraSpeed();
+    float p = 0.0f;
+    while (p < 1.0f) {
+        if (!paused) {
+            p += world().time.frameDelta() / extraSpeedLength;
+        }
+        co_await nextFrame();
+    }
+    levelGenerator->EndExtraSpeed();
+    playerManager->DisableExtraSpeed();
 }
 
 bool PowerupManager::PowerupUsed() const {
-    return powerupUsed;  // Set by the power-ups themselves, which come later.
+    return powerupUsed;
 }
 
 void PowerupManager::describe(Describer& d) {
     Component::describe(d);
+    d.field("levelGenerator", levelGenerator);
+    d.field("playerManager", playerManager);
+    d.field("sonicBlast", sonicBlast);
+    d.field("extraSpeedFactor", extraSpeedFactor);
+    d.field("extraSpeedLength", extraSpeedLength);
+    d.operation<&PowerupManager::ExtraSpeed>("ExtraSpeed");
+    d.operation<&PowerupManager::Shield>("Shield");
+    d.operation<&PowerupManager::SonicBlast>("SonicBlast");
+    d.operation<&PowerupManager::Revive>("Revive");
 }
 
 }  // namespace dd

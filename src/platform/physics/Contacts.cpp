@@ -63,7 +63,9 @@ void PhysicsImpl::tell(const PendingContact& p, Collider& side, Collider& other)
             }
             Component& c = *o->components()[k];
             if (c.isLive()) {
+                telling = &side;
                 c.onContact(other);
+                telling = nullptr;
             }
         }
     }

@@ -65,6 +65,9 @@ void PhysicsImpl::add(Collider& c) {
 
 void PhysicsImpl::remove(Collider& c) {
     detach(c);
+    if (telling == &c) {
+        telling = nullptr;
+    }
     for (auto* list : {&contacts, &delivering}) {
         for (PendingContact& p : *list) {
             if (p.a == &c) {

@@ -92,6 +92,7 @@ struct PhysicsImpl {
 
     std::vector<PendingContact> contacts;
     std::vector<PendingContact> delivering;
+    Collider* telling = nullptr;  // the told side of the contact being handed out
     ContactCollector collector{contacts};
     b2World world;
     std::vector<Body*> bodies;
@@ -137,7 +138,7 @@ struct PhysicsImpl {
     static bool stillMeeting(const PendingContact& p);
     // Tells the components of one object (and of the body's object, when the collider is on a
     // child of it) of the other collider, while both colliders stay in play.
-    static void tell(const PendingContact& p, Collider& side, Collider& other);
+    void tell(const PendingContact& p, Collider& side, Collider& other);
     void deliver();
 
     // The step (PhysicsStep.cpp).

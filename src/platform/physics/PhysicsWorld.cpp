@@ -30,6 +30,10 @@ void PhysicsWorld::deliverContacts() {
     impl_->deliver();
 }
 
+Collider* PhysicsWorld::contactSelf() const {
+    return impl_->telling;
+}
+
 bool PhysicsWorld::overlapCircle(Vec2 point, float radius, std::uint32_t layerMask) const {
     return findOverlap(point, radius, layerMask) != nullptr;
 }

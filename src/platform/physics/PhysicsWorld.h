@@ -40,6 +40,10 @@ class PhysicsWorld final : public Simulation {
     // contact whose colliders are no longer both in play is not handed on any further (so a coin
     // switched off by the player's handler is not told of the player).
     void deliverContacts() override;
+    // While a contact is being handed out: the collider on the side being told (the object's
+    // own, or one on a child of its body), so a component whose object carries several shapes
+    // can tell which of them was touched. Null outside a delivery.
+    Collider* contactSelf() const;
     // Whether any collider in play on these layers overlaps the circle. Colliders catch up with
     // their nodes first, so a layer that moved its elements in this frame is seen where it is.
     bool overlapCircle(Vec2 point, float radius, std::uint32_t layerMask) const;
