@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,12 @@ struct PlayerScene {
     }
 
     // Loads the fixture and runs its first frame, of dt seconds, in which every component starts.
-    explicit PlayerScene(float firstFrame = TestWorld::kFrame) {
+    // `beforeStart` may put saved data in the store before anything has started.
+    explicit PlayerScene(float firstFrame = TestWorld::kFrame,
+                         const std::function<void(TestWorld&)>& beforeStart = {}) {
+        if (beforeStart) {
+            beforeStart(tw);
+        }
         auto loaded = SceneLoader::load(tw.world, file());
         EXPECT_TRUE(loaded) << loaded.error;
         level = tw.world.findObjectOfType<LevelManager>();
