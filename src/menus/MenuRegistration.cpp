@@ -3,6 +3,7 @@
 #include "menus/CheckHoverboard.h"
 #include "menus/ChosePlayer.h"
 #include "menus/FadeInOut.h"
+#include "menus/MenuExit.h"
 #include "menus/RateApp.h"
 #include "menus/ShopControl.h"
 #include "platform/files/Describe.h"
@@ -11,6 +12,7 @@ namespace dd {
 
 void registerMenuTypes() {
     ComponentRegistry::add<FadeInOut>(FadeInOut::kTypeName);
+    ComponentRegistry::add<MenuExit>(MenuExit::kTypeName);
     ComponentRegistry::add<RateApp>(RateApp::kTypeName);
     ComponentRegistry::add<BackButtonMobile>(BackButtonMobile::kTypeName);
     ComponentRegistry::add<ShopControl>(ShopControl::kTypeName);

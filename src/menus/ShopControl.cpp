@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "ads/VidraAdScript.h"
 #include "menus/Prefs.h"
 #include "platform/Log.h"
 #include "platform/files/Describe.h"
@@ -160,7 +161,9 @@ void ShopControl::AddCoins(int amount) {
 }
 
 void ShopControl::ShowBanner() {
-    // The advertising controller's interstitial request goes here once the controller exists.
+    if (VidraAdScript* ads = VidraAdScript::Instance()) {
+        ads->ShowInterstitial();
+    }
 }
 
 void ShopControl::VidraAdsButton() {

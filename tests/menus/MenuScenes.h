@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TestWorld.h"
+#include "menus/FakeAdKits.h"
 #include "platform/files/SceneRegistry.h"
 #include "platform/media/Widgets.h"
 #include "platform/scene/World.h"
@@ -18,7 +19,13 @@ inline std::filesystem::path fixtureScenes() {
     return std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/menus";
 }
 
-class MenuScenes : public ::testing::Test, public TestWorld {
+// The advert kits come first so that they outlive the world and the controllers in it.
+struct AdKits {
+    FakeVideoKit videoKit;
+    FakeInterstitialKit interstitialKit;
+};
+
+class MenuScenes : public ::testing::Test, public AdKits, public TestWorld {
   public:
     MenuScenes() { SceneRegistry::installLoader(world, fixtureScenes()); }
 

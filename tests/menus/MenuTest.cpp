@@ -44,6 +44,9 @@ TEST_F(Menu, AFirstLaunchHasSoundOnAndPlayLoadsGamePlayAfterOneSecond) {
     EXPECT_EQ(scene(), "GamePlay");
     EXPECT_NE(world.find("Scene GamePlay"), nullptr);
     EXPECT_EQ(world.find("Menu"), nullptr);
+    // Neither the play path nor the menu asked for an interstitial.
+    EXPECT_EQ(videoKit.interstitials, 0);
+    EXPECT_EQ(interstitialKit.starts(), 0);
 }
 
 TEST_F(Menu, TheSavedSubmarineSkinPicksTheGameplayScene) {
@@ -144,6 +147,7 @@ TEST_F(Menu, ANamedSceneLoadsOneSecondAfterItsButton) {
     tap("shopButton");
     stepSeconds(0.95f);
     EXPECT_EQ(scene(), "Menu");
+    EXPECT_EQ(videoKit.interstitials, 0);  // the menu asks for no advert on this path
     stepSeconds(0.1f);
     EXPECT_EQ(scene(), "Shop");
     EXPECT_NE(world.find("ShopControl"), nullptr);

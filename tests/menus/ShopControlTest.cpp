@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "ads/VidraAdScript.h"
 #include "menus/CheckHoverboard.h"
 #include "menus/ChosePlayer.h"
 #include "menus/MenuScenes.h"
@@ -414,13 +415,42 @@ TEST_F(Shop, AddCoinsChangesTheStoredTotalThenReloads) {
     EXPECT_EQ(store().getInt("Coin ammount"), kMin);
 }
 
-TEST_F(Shop, LeavingWaitsOneSecondThenLoadsTheNamedScene) {
-    openWith(0);
+TEST_F(Shop, OpeningAndLeavingEachRequestAnInterstitialBeforeAnythingWaits) {
+    // The advertising controller comes from the menu, as in the game.
+    open("Menu");
+    ASSERT_NE(VidraAdScript::Instance(), nullptr);
+    press("shopButton");
+    stepSeconds(1.1f);
+    step();
+    ASSERT_EQ(scene(), "Shop");
+    EXPECT_EQ(videoKit.interstitials, 1);
     tap("leave");
+    EXPECT_EQ(videoKit.interstitials, 2);
     stepSeconds(0.95f);
     EXPECT_EQ(scene(), "Shop");
     stepSeconds(0.1f);
     EXPECT_EQ(scene(), "Menu");
+    EXPECT_EQ(videoKit.interstitials, 2);
+
+    // The back key goes home with no advert.
+    press("shopButton");
+    stepSeconds(1.1f);
+    step();
+    ASSERT_EQ(scene(), "Shop");
+    releaseBack();
+    step();
+    EXPECT_EQ(scene(), "Menu");
+    EXPECT_EQ(videoKit.interstitials, 3);
+}
+
+TEST_F(Shop, WithoutAnAdvertisingControllerTheShopOpensAndLeavesAsUsual) {
+    open("Shop");
+    ASSERT_EQ(VidraAdScript::Instance(), nullptr);
+    EXPECT_EQ(text("coins"), "0");
+    tap("leave");
+    stepSeconds(1.05f);
+    EXPECT_EQ(scene(), "Menu");
+    EXPECT_EQ(videoKit.interstitials, 0);
 }
 
 TEST_F(Shop, TheCharacterChoiceKeepsItsOwnKey) {
