@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "audio/AudioManager.h"
 #include "core/FunctionLibrary.h"
 #include "core/LevelManager.h"
 #include "platform/Log.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/World.h"
 #include "platform/store/PreferenceStore.h"
-#include "player/PlayerSounds.h"
 #include "powerups/PowerupManager.h"
 #include "save/SaveManager.h"
 
@@ -69,6 +69,11 @@ void resetPlayerClassWideState() {
 void PlayerManager::onStart() {
     ReportMissingReferences();
     animator = object().get<Animator>();
+    // Every flag the vehicle uses starts out false; naming them all now means the first one
+    // raised during a run allocates nothing.
+    for (const char* flag : {"grounded", "Killed", "dead", "SuperToCar", "SuperCarKilled"}) {
+        SetFlag(flag, false);
+    }
     body = object().get<Body>();
     newRotation = Vec3{};
     startingPos = node().position().xy();
@@ -160,13 +165,17 @@ void PlayerManager::onContact(Collider& other) {
         assert(levelManager);
         levelManager->CoinCollected(ContactPoint(o));
         DisableObject(o);
-        PlayerSounds::CoinCollected();
+        if (AudioManager* audio = AudioManager::Instance()) {
+            audio->PlayCoinCollected();
+        }
     } else if (tag == "Obstacle") {
         ObstacleHit(o);
     } else if (tag == "Powerup") {
         DisableObject(o);
         DeactivateChild(o, "Trail");
-        PlayerSounds::PowerupCollected();
+        if (AudioManager* audio = AudioManager::Instance()) {
+            audio->PlayPowerupCollected();
+        }
         assert(levelManager);
         levelManager->PowerupPickup(o.name);
     } else if (tag == "Heart") {
@@ -200,7 +209,9 @@ void PlayerManager::ObstacleHit(Object& obstacle) {
     assert(levelManager);
     levelManager->Collision(obstacle.name, ContactPoint(obstacle));
     DisableObject(obstacle);
-    PlayerSounds::Explosion();
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayExplosion();
+    }
     if (obstacle.name == "Torpedo") {
         DeactivateChild(obstacle, "TorpedoFire");
     }

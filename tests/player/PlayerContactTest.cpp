@@ -2,6 +2,8 @@
 // the shield, heart items, the super car's two hits, the magnet and the coins it pulls in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PlayerScene.h"
 #include "platform/media/ParticleEmitter.h"
 #include "player/CoinScript.h"
@@ -13,6 +15,11 @@ struct PlayerContact : ::testing::Test {
     PlayerScene s;
     Object* heart1 = nullptr;
     Object* heart2 = nullptr;
+
+    std::size_t played(const std::string& clip) const {
+        const auto& clips = s.tw.playedClips();
+        return static_cast<std::size_t>(std::count(clips.begin(), clips.end(), clip));
+    }
 
     void SetUp() override {
         heart1 = s.tw.world.find("Heart1");
@@ -29,6 +36,7 @@ TEST_F(PlayerContact, ACoinIsCountedOnceAndSwitchedOff) {
     EXPECT_EQ(s.level->CollectedCoins(), 1);
     EXPECT_EQ(s.journal.calls,
               (std::vector<std::string>{"GUI.UpdateCoins 1", "Missions.CoinEvent 1"}));
+    EXPECT_EQ(played("coin"), 1u);
 }
 
 TEST_F(PlayerContact, OnlyTheHitShapeInUseCountsNotTheSolidHull) {
@@ -54,6 +62,7 @@ TEST_F(PlayerContact, AHitCostsAHeartAndTheNextSecondIsGuarded) {
     EXPECT_EQ(s.player->newheart, 2);
     EXPECT_TRUE(PlayerScene::switchedOff(guarded));
     EXPECT_EQ(s.journal.count("Missions.CollisionEvent Rock"), 2u);
+    EXPECT_EQ(played("explosion"), 2u);
 
     s.stepTo(hitAt + 1.05);
     EXPECT_FALSE(s.flag("Killed"));
@@ -127,6 +136,7 @@ TEST_F(PlayerContact, AHeartItemAddsOneUpToThree) {
     s.hit("Heart", "Heart");
     EXPECT_EQ(s.player->newheart, 3);
     EXPECT_TRUE(s.journal.calls.empty());
+    EXPECT_EQ(played("coin") + played("explosion") + played("powerup"), 0u);
 }
 
 TEST_F(PlayerContact, TorpedoesLoseTheirFlameAndItemsTheirTrail) {
@@ -139,6 +149,8 @@ TEST_F(PlayerContact, TorpedoesLoseTheirFlameAndItemsTheirTrail) {
     EXPECT_FALSE(fire.activeSelf());
     EXPECT_TRUE(PlayerScene::switchedOff(item));
     EXPECT_FALSE(trail.activeSelf());
+    EXPECT_EQ(played("explosion"), 1u);
+    EXPECT_EQ(played("powerup"), 1u);
     EXPECT_EQ(s.journal.count("Missions.CollisionEvent Torpedo"), 1u);
     // A pick-up reaches the missions under its name before the interface stocks it.
     auto shield =
