@@ -13,6 +13,8 @@
 #include "ads/HouseAdDeck.h"
 #include "ads/VidraAdScript.h"
 #include "app/Registration.h"
+#include "app/WindowRun.h"
+#include "art/Art.h"
 #include "audio/AudioManager.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
@@ -51,6 +53,9 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
         ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--mute", o.mute, "Start with the sound off (the saved sound switch is kept)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write the frame at --seconds T as a PNG file and exit (no display needed with "
+                   "SDL_VIDEODRIVER=offscreen)");
 
     std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
     std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments in reverse order
@@ -73,6 +78,16 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
 std::filesystem::path scenesDirectory() {
     if (const char* env = std::getenv("DEEPDASH_SCENES"); env != nullptr && *env != '\0') {
         return env;
+    }
+    // An installed game keeps its scenes beside it: <prefix>/bin/deepdash and
+    // <prefix>/share/deepdash/scenes.
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto installed = self.parent_path().parent_path() / "share/deepdash/scenes";
+        if (std::filesystem::is_directory(installed, ec)) {
+            return installed;
+        }
     }
 #ifdef DEEPDASH_SOURCE_DIR
     return std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes";
@@ -145,15 +160,24 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!o.adsTestMode.empty()) {
         VidraAdScript::testModeSetting = o.adsTestMode == "on";
     }
+    // Scene files may name only sprites the game's art has (for this run; tests of the loader
+    // alone use names of their own).
+    struct SpriteCheckScope {
+        SpriteCheckScope() { SceneLoader::setSpriteCheck(&art::hasSprite); }
+        ~SpriteCheckScope() { SceneLoader::setSpriteCheck(nullptr); }
+    } spriteCheckScope;
     const std::filesystem::path scenes = scenesDirectory();
     if (o.checkScenes) {
         return checkScenes(scenes, out, err);
     }
 
     if (!o.headless) {
-        err << "deepdash: the desktop window is not part of this build yet; "
-               "run 'scripts/play --headless' (see 'scripts/play --help').\n";
-        return 1;
+        return runWindow(o, scenes, out, err);
+    }
+    if (!o.screenshot.empty()) {
+        err << "deepdash: --screenshot draws the frame, which --headless does not; leave out "
+               "--headless (SDL_VIDEODRIVER=offscreen needs no display)\n";
+        return 2;
     }
 
     if (o.autoplay) {

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string adsTestMode;  // "on", "off" or empty: the scene's
     bool mute = false;
     bool fullscreen = false;
+    std::string screenshot;  // write the frame at --seconds as a PNG file and exit
 };
 
 // Parses the command line; returns -1 to go on, or the exit status (0 after --help/--version,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/files/Describe.h"
+#include "platform/files/SceneLoader.h"
 #include "platform/files/SceneMessages.h"
 #include "platform/media/Animator.h"
 #include "platform/media/Widgets.h"
@@ -111,9 +112,20 @@ bool Builder::value(FieldKind kind, const FieldInfo& field, void* slot, const Va
     return false;
 }
 
+// A sprite name the game's art lacks would draw nothing: the file is wrong.
+void Builder::sprite(const Value& v, const std::string& name) {
+    SceneLoader::SpriteCheck check = SceneLoader::spriteCheck();
+    if (check != nullptr && !name.empty() && !check(name)) {
+        problem(v, "no sprite named \"" + name + "\" in the game's art");
+    }
+}
+
 void Builder::field(const FieldInfo& f, const Value& v) {
     if (f.kind != FieldKind::List) {
-        value(f.kind, f, f.ptr, v);
+        if (value(f.kind, f, f.ptr, v) && f.kind == FieldKind::Text &&
+            std::string_view(f.name) == "sprite") {
+            sprite(v, *static_cast<const std::string*>(f.ptr));
+        }
         return;
     }
     const Json& j = *v.json;
@@ -241,7 +253,9 @@ void Builder::poses(Animator& animator, const Value& v) {
             } else if (key == "rotation") {
                 number(kv, pose.rotation);
             } else if (key == "sprite") {
-                text(kv, pose.sprite);
+                if (text(kv, pose.sprite)) {
+                    sprite(kv, pose.sprite);
+                }
             } else if (key == "tweenTime") {
                 if (number(kv, pose.tweenTime) && pose.tweenTime < 0.0f) {
                     expected(kv, "a tween time of 0 seconds or more");

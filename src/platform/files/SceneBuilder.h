@@ -53,6 +53,7 @@ class Builder : private ValueReader {
     void mismatch(const Value& v, const std::string& typeName, const Object& target);
     bool value(FieldKind kind, const FieldInfo& field, void* slot, const Value& v);
     void field(const FieldInfo& f, const Value& v);
+    void sprite(const Value& v, const std::string& name);
 
     void properties(const PlannedObject& p, Object& o);
     void fields(Component& component, const PlannedComponent& c);

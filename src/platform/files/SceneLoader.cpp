@@ -111,6 +111,18 @@ SceneLoadResult SceneLoader::loadText(World& world, std::string_view json,
     }
 }
 
+namespace {
+SceneLoader::SpriteCheck installedSpriteCheck = nullptr;
+}  // namespace
+
+void SceneLoader::setSpriteCheck(SpriteCheck check) {
+    installedSpriteCheck = check;
+}
+
+SceneLoader::SpriteCheck SceneLoader::spriteCheck() {
+    return installedSpriteCheck;
+}
+
 std::vector<SceneProblem> SceneLoader::check(const std::filesystem::path& file) {
     try {
         World scratch;

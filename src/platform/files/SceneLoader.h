@@ -45,6 +45,12 @@ class SceneLoader {
     static std::vector<SceneProblem> check(const std::filesystem::path& file);
     static std::vector<SceneProblem> checkText(std::string_view json,
                                                const std::filesystem::path& file);
+
+    // The sprites the game can draw: once set, a "sprite" field (of a renderer, an image or an
+    // animator pose) naming none of them is a problem of the file. Unset, any name passes.
+    using SpriteCheck = bool (*)(std::string_view name);
+    static void setSpriteCheck(SpriteCheck check);
+    static SpriteCheck spriteCheck();
 };
 
 }  // namespace dd

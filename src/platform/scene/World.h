@@ -81,6 +81,9 @@ class World {
     bool quitRequested() const { return quitRequested_; }
     std::uint64_t sceneLoads() const { return sceneLoads_; }
 
+    // The interface button a pointer is holding down, if any (drawn pressed).
+    const Button* pressedButton() const { return pressedButton_; }
+
     // Screen capture: the pixels of the frame that is drawing (valid in an end-of-frame step).
     ScreenImage capturePixels();
 

@@ -1,0 +1,161 @@
+// The window run: picks the SDL backend, loads the first scene, runs frames on the real clock
+// (clamped) until the window closes, and saves at the end. With --screenshot it runs fixed
+// frames of game time instead and writes the last one as a PNG file.
+#include "app/WindowRun.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "art/Png.h"
+#include "core/LevelGenerator.h"
+#include "core/LevelManager.h"
+#include "platform/files/SceneLoader.h"
+#include "platform/files/SceneRegistry.h"
+#include "platform/scene/World.h"
+#include "platform/sdl/FrameClock.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace dd {
+
+namespace {
+
+bool runUnderWay(World& world) {
+    LevelManager* level = world.findObjectOfType<LevelManager>();
+    return level != nullptr && level->isLive() && level->levelGenerator != nullptr &&
+           level->levelGenerator->CanModifySpeed() && !level->levelGenerator->Paused();
+}
+
+art::Picture toPicture(const ScreenImage& img) {
+    art::Picture pic;
+    pic.width = img.width;
+    pic.height = img.height;
+    pic.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
+    for (int y = 0; y < img.height; ++y) {
+        // Screen rows start at the lower left, picture rows at the top.
+        const std::uint8_t* row =
+            img.rgb.data() + static_cast<std::size_t>(img.height - 1 - y) * img.width * 3;
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+            pic.pixels[static_cast<std::size_t>(y) * img.width + x] =
+                p[0] | static_cast<std::uint32_t>(p[1]) << 8 |
+                static_cast<std::uint32_t>(p[2]) << 16 | 0xFF000000u;
+        }
+    }
+    return pic;
+}
+
+}  // namespace
+
+bool pauseRunningLevel(World& world) {
+    if (!runUnderWay(world)) {
+        return false;
+    }
+    world.findObjectOfType<LevelManager>()->PauseLevel();
+    return true;
+}
+
+int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ostream& out,
+              std::ostream& err) {
+    const bool screenshot = !o.screenshot.empty();
+    SdlOptions so;
+    so.fullscreen = o.fullscreen;
+    so.mute = o.mute || screenshot;
+    so.offscreen = screenshot;
+    std::string why;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::create(so, &why);
+    if (!backend) {
+        err << "deepdash: cannot open the game window: " << why << ".\n"
+            << "With no display, play with no window: deepdash --headless (see --help).\n";
+        return 1;
+    }
+
+    PreferenceStore store(PreferenceStore::defaultFile(o.dataDir));
+    PreferenceStore::setShared(&store);
+    int status = 0;
+    {
+        World world;
+        world.setBackend(backend.get());
+        world.random.setSeed(o.seed);
+        SceneRegistry::installLoader(world, scenes);
+
+        std::string first = o.scene.empty() ? std::string("Menu") : o.scene;
+        auto file = SceneRegistry(scenes).resolve(first, &why);
+        if (!file) {
+            err << "deepdash: " << why << "\n";
+            if (o.scene.empty()) {
+                err << "Start in a scene file with --scene FILE (scripts/play does this while the "
+                       "game's scenes are missing).\n";
+            }
+            PreferenceStore::setShared(nullptr);
+            return 1;
+        }
+        SceneLoadResult loaded = SceneLoader::load(world, *file);
+        if (!loaded) {
+            err << "deepdash: " << loaded.error << "\n";
+            PreferenceStore::setShared(nullptr);
+            return 1;
+        }
+        world.setCurrentScene(first);
+
+        bool pausedByFocus = false;
+        backend->onFocusLost = [&] { pausedByFocus = pauseRunningLevel(world) || pausedByFocus; };
+        backend->onPauseButton = [&] { pausedByFocus = pauseRunningLevel(world) || pausedByFocus; };
+
+        constexpr float kFrame = 1.0f / 60.0f;
+        if (screenshot) {
+            // Game time in fixed frames, so a seed gives the same picture every time; a gameplay
+            // scene starts its run at once, as in a headless run.
+            world.frame(kFrame);
+            if (LevelManager* level = world.findObjectOfType<LevelManager>()) {
+                level->StartLevel();
+            }
+            double seconds = std::max(0.0, o.seconds);
+            while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
+                world.frame(kFrame);
+            }
+            if (!art::writePng(o.screenshot, toPicture(backend->capture(world)), &why)) {
+                err << "deepdash: " << why << "\n";
+                status = 1;
+            } else {
+                out << "deepdash: wrote " << o.screenshot << " (" << backend->canvas().windowWidth
+                    << "x" << backend->canvas().windowHeight << ", " << std::fixed
+                    << world.time.clock() << " s of game time)\n";
+            }
+        } else {
+            // The first dive starts a run waiting at its start control; after a pause for lost
+            // focus the next dive carries on.
+            bool wasHeld = false;
+            double last = backend->now() - kFrame;
+            while (!world.quitRequested()) {
+                double now = backend->now();
+                world.frame(clampFrameTime(now - last));
+                last = now;
+                backend->present();
+                bool held = world.input.getButton("Fire1");
+                if (held && !wasHeld) {
+                    LevelManager* level = world.findObjectOfType<LevelManager>();
+                    LevelGenerator* gen = level != nullptr ? level->levelGenerator : nullptr;
+                    if (gen != nullptr && pausedByFocus && gen->Paused()) {
+                        level->ResumeLevel();
+                        pausedByFocus = false;
+                    } else if (gen != nullptr && !gen->CanModifySpeed() && gen->Paused() &&
+                               level->playerManager != nullptr) {
+                        level->StartLevel();
+                    }
+                }
+                wasHeld = held;
+                if (o.seconds >= 0.0 && world.time.clock() + 1e-9 >= o.seconds) {
+                    break;
+                }
+            }
+        }
+        world.unloadScene();
+    }
+    PreferenceStore::setShared(nullptr);
+    // Closing the window or the desktop ending the game lands here: the save reaches the file.
+    store.flush();
+    return status;
+}
+
+}  // namespace dd

@@ -1,0 +1,241 @@
+// The painter's shapes and fills. Coverage is taken from the signed distance at the pixel
+// centre, which gives edges about one pixel soft at any scale.
+#include "art/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dd::art {
+
+namespace {
+
+float length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+Vec2 vmin(Vec2 a, Vec2 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y)};
+}
+Vec2 vmax(Vec2 a, Vec2 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+}  // namespace
+
+namespace shape {
+
+Shape circle(Vec2 c, float r) {
+    return {[c, r](Vec2 p) { return length(p - c) - r; }, {c.x - r, c.y - r}, {c.x + r, c.y + r}};
+}
+
+Shape ring(Vec2 c, float r, float t) {
+    float o = r + t * 0.5f;
+    return {[c, r, t](Vec2 p) { return std::abs(length(p - c) - r) - t * 0.5f; },
+            {c.x - o, c.y - o},
+            {c.x + o, c.y + o}};
+}
+
+Shape box(Vec2 c, Vec2 half, float radius) {
+    return {
+        [c, half, radius](Vec2 p) {
+            Vec2 q{std::abs(p.x - c.x) - half.x + radius, std::abs(p.y - c.y) - half.y + radius};
+            Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+            return length(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+        },
+        c - half, c + half};
+}
+
+Shape ellipse(Vec2 c, Vec2 radii) {
+    // An approximation good enough for soft edges: the distance scaled by the gradient.
+    return {[c, radii](Vec2 p) {
+                Vec2 q{(p.x - c.x) / radii.x, (p.y - c.y) / radii.y};
+                float k0 = length(q);
+                Vec2 g{q.x / radii.x, q.y / radii.y};
+                float k1 = length(g);
+                return k1 > 1e-6f ? k0 * (k0 - 1.0f) / k1 : -std::min(radii.x, radii.y);
+            },
+            c - radii, c + radii};
+}
+
+Shape polygon(std::vector<Vec2> v) {
+    Vec2 lo = v.front(), hi = v.front();
+    for (Vec2 p : v) {
+        lo = vmin(lo, p);
+        hi = vmax(hi, p);
+    }
+    return {[v = std::move(v)](Vec2 p) {
+                float d = dot(p - v[0], p - v[0]);
+                float s = 1.0f;
+                for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+                    Vec2 e = v[j] - v[i];
+                    Vec2 w = p - v[i];
+                    float t = std::clamp(dot(w, e) / dot(e, e), 0.0f, 1.0f);
+                    Vec2 b = w - e * t;
+                    d = std::min(d, dot(b, b));
+                    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+                    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
+                        s = -s;
+                    }
+                }
+                return s * std::sqrt(d);
+            },
+            lo, hi};
+}
+
+Shape capsule(Vec2 a, Vec2 b, float r) {
+    return {[a, b, r](Vec2 p) {
+                Vec2 pa = p - a, ba = b - a;
+                float h = std::clamp(dot(pa, ba) / dot(ba, ba), 0.0f, 1.0f);
+                return length(pa - ba * h) - r;
+            },
+            vmin(a, b) - Vec2{r, r}, vmax(a, b) + Vec2{r, r}};
+}
+
+Shape join(Shape a, Shape b) {
+    Vec2 lo = vmin(a.min, b.min), hi = vmax(a.max, b.max);
+    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::min(a(p), b(p)); }, lo, hi};
+}
+
+Shape cut(Shape a, Shape b) {
+    Vec2 lo = a.min, hi = a.max;
+    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), -b(p)); }, lo, hi};
+}
+
+Shape meet(Shape a, Shape b) {
+    Vec2 lo = vmax(a.min, b.min), hi = vmin(a.max, b.max);
+    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), b(p)); }, lo, hi};
+}
+
+Shape grow(Shape a, float by) {
+    Vec2 lo = a.min - Vec2{by, by}, hi = a.max + Vec2{by, by};
+    return {[a = std::move(a), by](Vec2 p) { return a(p) - by; }, lo, hi};
+}
+
+Shape arc(Vec2 c, float r, float t, float from, float to) {
+    float mid = (from + to) * 0.5f;
+    float half = (to - from) * 0.5f;
+    Shape band = ring(c, r, t);
+    // Points whose angle from the middle direction is within half the span (y grows down, so
+    // the angle is measured against -y).
+    return {[band, c, r, t, mid, half](Vec2 p) {
+                float ang = std::atan2(-(p.y - c.y), p.x - c.x) - mid;
+                while (ang > std::numbers::pi_v<float>) {
+                    ang -= 2.0f * std::numbers::pi_v<float>;
+                }
+                while (ang < -std::numbers::pi_v<float>) {
+                    ang += 2.0f * std::numbers::pi_v<float>;
+                }
+                float over = std::abs(ang) - half;
+                float d = band(p);
+                if (over <= 0.0f) {
+                    return d;
+                }
+                // Beyond the ends: rounded caps.
+                float a1 = mid + (ang > 0 ? half : -half);
+                Vec2 end = c + Vec2{std::cos(a1) * r, -std::sin(a1) * r};
+                return length(p - end) - t * 0.5f;
+            },
+            band.min, band.max};
+}
+
+}  // namespace shape
+
+Painter::Painter(float designWidth, float designHeight, float scale)
+    : w_(designWidth),
+      h_(designHeight),
+      scale_(scale),
+      iw_(designWidth),
+      ih_(designHeight),
+      pw_(std::max(1, static_cast<int>(std::lround(designWidth * scale)))),
+      ph_(std::max(1, static_cast<int>(std::lround(designHeight * scale)))),
+      buf_(static_cast<std::size_t>(pw_) * ph_, Color{0, 0, 0, 0}) {}
+
+void Painter::blend(int x, int y, Color c, float coverage) {
+    float a = c.a * coverage;
+    if (a <= 0.0f) {
+        return;
+    }
+    Color& d = buf_[static_cast<std::size_t>(y) * pw_ + x];
+    float out = a + d.a * (1.0f - a);
+    if (out <= 0.0f) {
+        return;
+    }
+    d.r = (c.r * a + d.r * d.a * (1.0f - a)) / out;
+    d.g = (c.g * a + d.g * d.a * (1.0f - a)) / out;
+    d.b = (c.b * a + d.b * d.a * (1.0f - a)) / out;
+    d.a = out;
+}
+
+void Painter::fill(const Shape& s, const Paint& paint) {
+    Vec2 lo = off_ + s.min * k_, hi = off_ + s.max * k_;
+    int x0 = std::max(0, static_cast<int>(std::floor(lo.x * scale_)) - 1);
+    int y0 = std::max(0, static_cast<int>(std::floor(lo.y * scale_)) - 1);
+    int x1 = std::min(pw_ - 1, static_cast<int>(std::ceil(hi.x * scale_)) + 1);
+    int y1 = std::min(ph_ - 1, static_cast<int>(std::ceil(hi.y * scale_)) + 1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            Vec2 p{(static_cast<float>(x) + 0.5f) / scale_,
+                   (static_cast<float>(y) + 0.5f) / scale_};
+            Vec2 q = (p - off_) * (1.0f / k_);
+            float d = s(q) * k_ * scale_;
+            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (coverage > 0.0f) {
+                blend(x, y, paint(q), coverage);
+            }
+        }
+    }
+}
+
+void Painter::fill(const Shape& s, Color c) {
+    fill(s, [c](Vec2) { return c; });
+}
+
+void Painter::fillOutlined(const Shape& s, Color body, Color outline, float outlineWidth) {
+    fill(s, outline);
+    fill(shape::grow(s, -outlineWidth), body);
+}
+
+void Painter::fillLit(const Shape& s, Color body, Color outline, float top, float bottom,
+                      float light, float outlineWidth) {
+    fill(s, outline);
+    Color lit = mix(body, Color{1, 1, 1, body.a}, light);
+    Color dark = shade(body, 0.85f);
+    fill(shape::grow(s, -outlineWidth), vertical(lit, dark, top, bottom));
+}
+
+void Painter::flood(const Paint& paint) {
+    for (int y = 0; y < ph_; ++y) {
+        for (int x = 0; x < pw_; ++x) {
+            Vec2 p{(static_cast<float>(x) + 0.5f) / scale_,
+                   (static_cast<float>(y) + 0.5f) / scale_};
+            blend(x, y, paint(p), 1.0f);
+        }
+    }
+}
+
+Picture Painter::finish() const {
+    Picture out;
+    out.width = pw_;
+    out.height = ph_;
+    out.pixels.resize(buf_.size());
+    auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    for (std::size_t i = 0; i < buf_.size(); ++i) {
+        const Color& c = buf_[i];
+        out.pixels[i] = byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+    }
+    return out;
+}
+
+Paint vertical(Color top, Color bottom, float y0, float y1) {
+    return [top, bottom, y0, y1](Vec2 p) {
+        float t = y1 > y0 ? std::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f) : 0.0f;
+        return mix(top, bottom, t);
+    };
+}
+
+}  // namespace dd::art

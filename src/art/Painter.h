@@ -1,0 +1,104 @@
+// A small software painter for the game's art: shapes given as signed distances, filled with
+// anti-aliased edges (coverage per pixel), outlines and soft gradients, into an RGBA picture.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace dd::art {
+
+// 32-bit RGBA pixels, straight alpha, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xAABBGGRR in memory order R, G, B, A
+    std::uint8_t r(int x, int y) const { return pixels[y * width + x] & 0xFF; }
+    std::uint8_t a(int x, int y) const { return pixels[y * width + x] >> 24; }
+};
+
+// A colour from "#RRGGBB" written as 0xRRGGBB, with an alpha.
+constexpr Color rgb(std::uint32_t hex, float alpha = 1.0f) {
+    return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((hex >> 8) & 0xFF) / 255.0f, static_cast<float>(hex & 0xFF) / 255.0f,
+            alpha};
+}
+constexpr Color shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+constexpr Color mix(Color a, Color b, float t) {
+    return lerp(a, b, t);
+}
+
+// A shape: the signed distance from a point to its edge, negative inside, in design units, and
+// the box outside which it is surely empty (so a fill touches only the pixels it may cover).
+struct Shape {
+    std::function<float(Vec2)> distance;
+    Vec2 min;
+    Vec2 max;
+    float operator()(Vec2 p) const { return distance(p); }
+};
+// A paint: the colour at a point (design units, y down).
+using Paint = std::function<Color(Vec2)>;
+
+namespace shape {
+Shape circle(Vec2 c, float r);
+Shape ring(Vec2 c, float r, float thickness);
+Shape box(Vec2 c, Vec2 half, float radius = 0.0f);
+Shape polygon(std::vector<Vec2> points);
+Shape capsule(Vec2 a, Vec2 b, float r);
+Shape ellipse(Vec2 c, Vec2 radii);
+Shape join(Shape a, Shape b);
+Shape cut(Shape a, Shape b);  // a without b
+Shape meet(Shape a, Shape b);
+Shape grow(Shape a, float by);  // negative shrinks
+// An arc of a ring between two angles (radians, 0 = +x, counter-clockwise in y-up terms).
+Shape arc(Vec2 c, float r, float thickness, float from, float to);
+}  // namespace shape
+
+class Painter {
+  public:
+    // A picture of design size w x h drawn at `scale` pixels per design unit.
+    Painter(float designWidth, float designHeight, float scale);
+
+    float width() const { return iw_; }
+    float height() const { return ih_; }
+    // Draws what follows into a part of the picture: a design space of w x h, shrunk by k, with
+    // its top left at `offset`. Icons painted onto buttons use it.
+    void within(Vec2 offset, float k, float w, float h) {
+        off_ = offset;
+        k_ = k;
+        iw_ = w;
+        ih_ = h;
+    }
+    void whole() { within({}, 1.0f, w_, h_); }
+
+    void fill(const Shape& s, Color c);
+    void fill(const Shape& s, const Paint& p);
+    // The shape filled, with an outline of `outline` design units inside its edge.
+    void fillOutlined(const Shape& s, Color body, Color outline, float outlineWidth = 2.0f);
+    // Body with a soft highlight from the top (lighter by `light` at the top edge).
+    void fillLit(const Shape& s, Color body, Color outline, float top, float bottom,
+                 float light = 0.35f, float outlineWidth = 2.0f);
+    // Every pixel, by a paint (backgrounds).
+    void flood(const Paint& p);
+
+    Picture finish() const;
+
+  private:
+    void blend(int x, int y, Color c, float coverage);
+    float w_, h_, scale_;
+    Vec2 off_{};
+    float k_ = 1.0f;
+    float iw_, ih_;
+    int pw_, ph_;
+    std::vector<Color> buf_;
+};
+
+// A vertical gradient paint between two y values.
+Paint vertical(Color top, Color bottom, float y0, float y1);
+
+}  // namespace dd::art

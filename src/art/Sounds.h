@@ -1,0 +1,26 @@
+// The game's sound, synthesised by code: every effect clip by name and the looping music,
+// as 44.1 kHz 16-bit stereo samples. Add a clip by adding one entry to the table in Sounds.cpp.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace dd::art {
+
+inline constexpr int kSampleRate = 44100;
+
+struct SoundArt {
+    std::string_view name;
+    std::vector<float> (*make)();  // mono samples in -1..1
+    bool music = false;            // the looping track: quieter, loops without a seam
+};
+
+std::span<const SoundArt> sounds();
+const SoundArt* findSound(std::string_view name);
+// Interleaved stereo 16-bit samples of a clip, with short fades so it starts and ends silent
+// (the music loops seamlessly instead).
+std::vector<std::int16_t> synthesize(const SoundArt& sound);
+
+}  // namespace dd::art

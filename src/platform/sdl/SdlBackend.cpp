@@ -1,0 +1,411 @@
+// The desktop backend's window, input and sound: SDL events become the world's input at step 1
+// of a frame (so a press acts in the frame it arrives), and played clips go to SDL_mixer.
+#include "platform/sdl/SdlBackend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "art/Sounds.h"
+#include "platform/Log.h"
+#include "platform/scene/World.h"
+#include "platform/sdl/SdlImpl.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace dd {
+
+namespace {
+
+constexpr std::uint32_t kKeySpace = 1u << 0;
+constexpr std::uint32_t kKeyUp = 1u << 1;
+constexpr std::uint32_t kKeyW = 1u << 2;
+
+std::uint32_t fireKeyBit(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_SPACE:
+            return kKeySpace;
+        case SDL_SCANCODE_UP:
+            return kKeyUp;
+        case SDL_SCANCODE_W:
+            return kKeyW;
+        default:
+            return 0;
+    }
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error != nullptr) {
+            *error = std::move(why);
+        }
+        return nullptr;
+    };
+    // The game handles its own quit: SDL turns SIGINT/SIGTERM (a desktop logging out) into
+    // SDL_QUIT, which ends the loop and flushes the save.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    Impl& m = *b->impl_;
+    b->offscreen_ = o.offscreen;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                o.width, o.height, flags);
+    if (m.window == nullptr) {
+        return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
+    }
+    SDL_SetWindowMinimumSize(m.window, 320, 180);
+    Uint32 rflags = o.offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (!o.offscreen && o.vsync) {
+        rflags |= SDL_RENDERER_PRESENTVSYNC;
+    }
+    m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+    if (m.renderer == nullptr && !o.offscreen) {
+        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (m.renderer == nullptr) {
+        return fail(std::string("cannot draw in the window (") + SDL_GetError() + ")");
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m.renderer, &info);
+    b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    if (o.fullscreen) {
+        b->setFullscreen(true);
+    }
+    if (TTF_Init() != 0) {
+        return fail(std::string("cannot start the text renderer (") + TTF_GetError() + ")");
+    }
+    m.fontProbe = TTF_OpenFont(DEEPDASH_FONT_FILE, 32);
+    if (m.fontProbe == nullptr) {
+        return fail(std::string("cannot open the font " DEEPDASH_FONT_FILE " (") + TTF_GetError() +
+                    "); install fonts-dejavu-core");
+    }
+
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(m.renderer, &pw, &ph);
+    b->fit_ = CanvasFit::of(pw, ph);
+    auto t0 = std::chrono::steady_clock::now();
+    if (!m.makeArt(std::max(1.0f, static_cast<float>(ph) / 720.0f), error)) {
+        return nullptr;
+    }
+    b->artMs_ = millisecondsSince(t0);
+
+    if (!o.mute) {
+        t0 = std::chrono::steady_clock::now();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+            Mix_OpenAudio(art::kSampleRate, AUDIO_S16SYS, 2, 1024) == 0) {
+            b->audioOpen_ = true;
+            Mix_AllocateChannels(16);
+            Mix_ReserveChannels(1);  // channel 0 is the music's
+            for (const art::SoundArt& s : art::sounds()) {
+                Impl::Clip& clip = m.clips[s.name];
+                clip.samples = art::synthesize(s);
+                clip.music = s.music;
+                clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
+                                               static_cast<Uint32>(clip.samples.size() * 2));
+            }
+        } else {
+            Log::warning("no sound device (%s); the game plays silent", Mix_GetError());
+        }
+        b->soundMs_ = millisecondsSince(t0);
+    }
+    b->lastPresent_ = b->now();
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    Impl& m = *impl_;
+    if (audioOpen_) {
+        Mix_HaltChannel(-1);
+        for (auto& [name, clip] : m.clips) {
+            if (clip.chunk != nullptr) {
+                Mix_FreeChunk(clip.chunk);
+            }
+        }
+        Mix_CloseAudio();
+    }
+    m.release();
+    for (SDL_GameController* pad : m.pads) {
+        SDL_GameControllerClose(pad);
+    }
+    if (m.fontProbe != nullptr) {
+        TTF_CloseFont(m.fontProbe);
+    }
+    if (TTF_WasInit() != 0) {
+        TTF_Quit();
+    }
+    if (m.renderer != nullptr) {
+        SDL_DestroyRenderer(m.renderer);
+    }
+    if (m.window != nullptr) {
+        SDL_DestroyWindow(m.window);
+    }
+    SDL_Quit();
+}
+
+double SdlBackend::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::size_t SdlBackend::spriteCount() const {
+    return impl_->textures.size();
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen_ = on;
+    }
+}
+
+void SdlBackend::updateSize(World& world) {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &pw, &ph);
+    fit_ = CanvasFit::of(pw, ph);
+    world.screen.width = fit_.windowWidth;
+    world.screen.height = fit_.windowHeight;
+}
+
+void SdlBackend::refreshFire1(World& world) {
+    world.input.setFire1(keysHeld_ != 0 || padsHeld_ != 0);
+}
+
+bool SdlBackend::pollInput(World& world) {
+    updateSize(world);
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e) != 0) {
+        if (e.type == SDL_QUIT) {
+            open = false;
+        }
+        handleEvent(world, &e);
+    }
+    return open;
+}
+
+void SdlBackend::handleEvent(World& world, const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    Impl& m = *impl_;
+    // Window points to drawing pixels (they differ on high-DPI screens).
+    auto toCanvas = [&](float x, float y) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m.window, &ww, &wh);
+        float kx = ww > 0 ? static_cast<float>(fit_.windowWidth) / static_cast<float>(ww) : 1.0f;
+        float ky = wh > 0 ? static_cast<float>(fit_.windowHeight) / static_cast<float>(wh) : 1.0f;
+        return fit_.toCanvas(x * kx, y * ky);
+    };
+    switch (e.type) {
+        case SDL_KEYDOWN: {
+            SDL_Scancode code = e.key.keysym.scancode;
+            if (e.key.repeat == 0 &&
+                (code == SDL_SCANCODE_F11 ||
+                 ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+                  (e.key.keysym.mod & KMOD_ALT) != 0))) {
+                setFullscreen(!fullscreen_);
+                break;
+            }
+            keysHeld_ |= fireKeyBit(code);
+            refreshFire1(world);
+            break;
+        }
+        case SDL_KEYUP: {
+            SDL_Scancode code = e.key.keysym.scancode;
+            keysHeld_ &= ~fireKeyBit(code);
+            refreshFire1(world);
+            if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
+                code == SDL_SCANCODE_AC_BACK) {
+                world.input.releaseBack();
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                world.input.pushPointer(
+                    {toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                     e.type == SDL_MOUSEBUTTONDOWN, 0});
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            // Each finger down gets a pointer id of its own (1..31) until it is lifted.
+            int slot = -1;
+            for (std::size_t i = 0; i < m.fingers.size(); ++i) {
+                if (m.fingerUsed[i] && m.fingers[i] == e.tfinger.fingerId) {
+                    slot = static_cast<int>(i);
+                }
+            }
+            if (e.type == SDL_FINGERDOWN && slot < 0) {
+                for (std::size_t i = 0; i < m.fingers.size() && slot < 0; ++i) {
+                    if (!m.fingerUsed[i]) {
+                        slot = static_cast<int>(i);
+                        m.fingerUsed[i] = true;
+                        m.fingers[i] = e.tfinger.fingerId;
+                    }
+                }
+            }
+            if (slot < 0) {
+                break;
+            }
+            Vec2 at = fit_.toCanvas(e.tfinger.x * static_cast<float>(fit_.windowWidth),
+                                    e.tfinger.y * static_cast<float>(fit_.windowHeight));
+            world.input.pushPointer({at, e.type == SDL_FINGERDOWN, slot + 1});
+            if (e.type == SDL_FINGERUP) {
+                m.fingerUsed[static_cast<std::size_t>(slot)] = false;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_IsGameController(e.cdevice.which) == SDL_TRUE) {
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                    m.pads.push_back(pad);
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which);
+            auto it = std::find(m.pads.begin(), m.pads.end(), pad);
+            if (it != m.pads.end()) {
+                SDL_GameControllerClose(pad);
+                m.pads.erase(it);
+            }
+            padsHeld_ &= ~(1u << (static_cast<unsigned>(e.cdevice.which) & 31u));
+            refreshFire1(world);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            std::uint32_t bit = 1u << (static_cast<unsigned>(e.cbutton.which) & 31u);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                padsHeld_ = down ? (padsHeld_ | bit) : (padsHeld_ & ~bit);
+                refreshFire1(world);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && !down) {
+                world.input.releaseBack();
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && down && onPauseButton) {
+                onPauseButton();
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Keys held while the focus went away never see their release.
+                keysHeld_ = 0;
+                refreshFire1(world);
+                if (onFocusLost) {
+                    onFocusLost();
+                }
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                updateSize(world);
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+            // The system may end the game from here without another word: save now.
+            if (PreferenceStore* store = PreferenceStore::shared()) {
+                store->flush();
+            }
+            if (onFocusLost) {
+                onFocusLost();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::draw(World& world) {
+    impl_->drawFrame(world, fit_, camera);
+}
+
+void SdlBackend::present() {
+    if (offscreen_) {
+        return;
+    }
+    SDL_RenderPresent(impl_->renderer);
+    if (!vsync_) {
+        double next = lastPresent_ + 1.0 / kFrameCap;
+        double wait = next - now();
+        if (wait > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+    }
+    lastPresent_ = now();
+}
+
+ScreenImage SdlBackend::capture(World& world) {
+    (void)world;
+    ScreenImage img;
+    img.width = fit_.windowWidth;
+    img.height = fit_.windowHeight;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(img.width) * img.height * 3);
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, rows.data(),
+                             img.width * 3) != 0) {
+        Log::error("cannot read the screen's pixels: %s", SDL_GetError());
+        img.rgb.assign(rows.size(), 0);
+        return img;
+    }
+    // The screen image's rows start at the lower left.
+    img.rgb.resize(rows.size());
+    std::size_t stride = static_cast<std::size_t>(img.width) * 3;
+    for (int y = 0; y < img.height; ++y) {
+        std::copy_n(rows.data() + stride * static_cast<std::size_t>(img.height - 1 - y), stride,
+                    img.rgb.data() + stride * static_cast<std::size_t>(y));
+    }
+    return img;
+}
+
+int SdlBackend::playClip(std::string_view name, bool loop, float volume) {
+    int voice = ++nextVoice_;
+    if (nextVoice_ == std::numeric_limits<int>::max()) {
+        nextVoice_ = 0;
+    }
+    if (!audioOpen_) {
+        return voice;
+    }
+    auto it = impl_->clips.find(name);
+    if (it == impl_->clips.end() || it->second.chunk == nullptr) {
+        Log::warning("no sound named '%.*s' in the game's sound", static_cast<int>(name.size()),
+                     name.data());
+        return voice;
+    }
+    const Impl::Clip& clip = it->second;
+    // Looping clips (the music) get the reserved channel 0, so an effect never cuts them off.
+    bool music = clip.music || loop;
+    int channel = Mix_PlayChannel(music ? 0 : -1, clip.chunk, loop ? -1 : 0);
+    if (channel >= 0 && channel < static_cast<int>(channelVoice_.size())) {
+        channelVoice_[static_cast<std::size_t>(channel)] = voice;
+        float v = std::clamp(volume, 0.0f, 1.0f) * (music ? 0.6f : 1.0f);
+        Mix_Volume(channel, static_cast<int>(v * MIX_MAX_VOLUME));
+    }
+    return voice;
+}
+
+void SdlBackend::stopVoice(int voice) {
+    if (!audioOpen_ || voice == 0) {
+        return;
+    }
+    for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch) {
+        if (channelVoice_[ch] == voice) {
+            channelVoice_[ch] = 0;
+            Mix_HaltChannel(static_cast<int>(ch));
+        }
+    }
+}
+
+}  // namespace dd

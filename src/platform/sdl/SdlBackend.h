@@ -1,0 +1,89 @@
+// The desktop backend: an SDL2 window and renderer, SDL2_ttf text, SDL2_mixer sound, and the
+// keys, mouse, touch and game controllers fed into the world's input. Only src/app includes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/sdl/Canvas.h"
+
+namespace dd {
+
+struct SdlOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool mute = false;
+    bool vsync = true;
+    // Screenshots: draw with the software renderer, keep the window hidden, never present.
+    bool offscreen = false;
+    std::string title = "Deep Dash";
+};
+
+class SdlBackend : public Backend {
+  public:
+    // Opens the window (and the sound when not muted; no sound device is not an error).
+    // Null with the reason in `error` when there is no display or SDL fails.
+    static std::unique_ptr<SdlBackend> create(const SdlOptions& options, std::string* error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool pollInput(World& world) override;
+    void draw(World& world) override;
+    ScreenImage capture(World& world) override;
+    int playClip(std::string_view clip, bool loop, float volume) override;
+    void stopVoice(int voice) override;
+
+    // Shows the drawn frame; with no vsync, waits so that frames are at most `kFrameCap` a second.
+    void present();
+    static constexpr int kFrameCap = 60;
+    // Seconds on a monotonic clock.
+    double now() const;
+
+    // Called from pollInput: the window lost focus / a pad's Start was pressed. The app decides
+    // what they mean for the game (a run pauses).
+    std::function<void()> onFocusLost;
+    std::function<void()> onPauseButton;
+
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    bool hasVsync() const { return vsync_; }
+    bool hasSound() const { return audioOpen_; }
+    const CanvasFit& canvas() const { return fit_; }
+    Camera camera;
+
+    // Milliseconds spent making the art and the sound when the backend opened.
+    double artMilliseconds() const { return artMs_; }
+    double soundMilliseconds() const { return soundMs_; }
+    std::size_t spriteCount() const;
+
+    struct Impl;
+
+  private:
+    SdlBackend();
+    void handleEvent(World& world, const void* event);
+    void updateSize(World& world);
+    void refreshFire1(World& world);
+
+    std::unique_ptr<Impl> impl_;
+    CanvasFit fit_;
+    bool fullscreen_ = false;
+    bool vsync_ = false;
+    bool audioOpen_ = false;
+    bool offscreen_ = false;
+    std::uint32_t keysHeld_ = 0;
+    std::uint32_t padsHeld_ = 0;
+    double lastPresent_ = 0.0;
+    // The voice playing on each mixer channel (0: none); ids grow, so an old id stops nothing.
+    std::array<int, 16> channelVoice_{};
+    int nextVoice_ = 0;
+    double artMs_ = 0.0;
+    double soundMs_ = 0.0;
+};
+
+}  // namespace dd

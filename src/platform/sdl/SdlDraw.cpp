@@ -1,0 +1,595 @@
+// The desktop backend's drawing: the world through the camera (sprites in drawing-layer and
+// order, tiled materials, particles), then the interface canvas letterboxed over it (images,
+// buttons with a pressed look, texts), each object at its animator's tweened pose.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Log.h"
+#include "platform/media/Animator.h"
+#include "platform/media/ParticleEmitter.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/media/Widgets.h"
+#include "platform/scene/World.h"
+#include "platform/sdl/SdlImpl.h"
+
+namespace dd {
+
+namespace {
+
+constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+const Color kTextOutline{11.0f / 255.0f, 30.0f / 255.0f, 58.0f / 255.0f, 1.0f};
+
+// The drawing layers from the back: a renderer's layer name picks its rank.
+int layerRank(const std::string& name) {
+    static constexpr std::string_view kLayers[] = {"Background", "Default", "Foreground",
+                                                   "Effects"};
+    for (int i = 0; i < 4; ++i) {
+        if (name == kLayers[i]) {
+            return i;
+        }
+    }
+    return 1;
+}
+
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+void tint(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
+    SDL_SetTextureAlphaMod(t, byte(c.a));
+}
+
+float easeOut(float p) {
+    float q = 1.0f - std::clamp(p, 0.0f, 1.0f);
+    return 1.0f - q * q * q;
+}
+
+}  // namespace
+
+bool SdlBackend::Impl::makeArt(float scale, std::string* error) {
+    spriteScale = scale;
+    // Room for a busy scene, so drawing a running one allocates nothing.
+    renderers.reserve(4096);
+    widgets.reserve(1024);
+    emitters.reserve(512);
+    items.reserve(4096);
+    poses.reserve(256);
+    particles.reserve(512);
+    for (const art::SpriteArt& s : art::sprites()) {
+        art::Picture pic = art::paintSprite(s, scale);
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, pic.width, pic.height);
+        if (t == nullptr) {
+            if (error != nullptr) {
+                *error = std::string("cannot make the sprite '") + std::string(s.name) + "' (" +
+                         SDL_GetError() + ")";
+            }
+            return false;
+        }
+        SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
+        SDL_SetTextureBlendMode(t, s.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        textures[s.name] = SdlTexture{t, pic.width, pic.height, &s};
+    }
+    return true;
+}
+
+void SdlBackend::Impl::release() {
+    for (auto& [name, t] : textures) {
+        SDL_DestroyTexture(t.texture);
+    }
+    textures.clear();
+    for (auto& [size, f] : fonts) {
+        SDL_DestroyTexture(f.texture);
+    }
+    fonts.clear();
+}
+
+const SdlTexture* SdlBackend::Impl::texture(std::string_view name) const {
+    auto it = textures.find(name);
+    return it == textures.end() ? nullptr : &it->second;
+}
+
+GlyphFont* SdlBackend::Impl::font(int px) {
+    px = std::clamp(px, 6, 400);
+    if (auto it = fonts.find(px); it != fonts.end()) {
+        return &it->second;
+    }
+    TTF_Font* f = TTF_OpenFont(DEEPDASH_FONT_FILE, px);
+    if (f == nullptr) {
+        return nullptr;
+    }
+    GlyphFont g;
+    g.height = TTF_FontHeight(f);
+    g.outline = std::max(1, static_cast<int>(std::lround(px / 22.0f)));
+    // One strip: each glyph, then the same glyph outlined.
+    std::array<SDL_Surface*, 96> fill{};
+    std::array<SDL_Surface*, 96> line{};
+    int width = 0, height = 0;
+    SDL_Color white{255, 255, 255, 255};
+    for (int i = 0; i < 96; ++i) {
+        Uint16 ch = static_cast<Uint16>(i + 32);
+        TTF_SetFontOutline(f, 0);
+        fill[i] = TTF_RenderGlyph_Blended(f, ch, white);
+        TTF_SetFontOutline(f, g.outline);
+        line[i] = TTF_RenderGlyph_Blended(f, ch, white);
+        int adv = 0;
+        TTF_SetFontOutline(f, 0);
+        TTF_GlyphMetrics(f, ch, nullptr, nullptr, nullptr, nullptr, &adv);
+        g.glyphs[i].advance = adv;
+        for (SDL_Surface* s : {fill[i], line[i]}) {
+            if (s != nullptr) {
+                width += s->w + 2;
+                height = std::max(height, s->h);
+            }
+        }
+    }
+    SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height),
+                                                        32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(strip, nullptr, 0);
+    int x = 0;
+    for (int i = 0; i < 96; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            SDL_Surface* s = k == 0 ? fill[i] : line[i];
+            if (s == nullptr) {
+                continue;
+            }
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, 0, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, strip, &at);
+            (k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline) = at;
+            x += s->w + 2;
+            SDL_FreeSurface(s);
+        }
+    }
+    g.texture = SDL_CreateTextureFromSurface(renderer, strip);
+    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(strip);
+    TTF_CloseFont(f);
+    return &fonts.emplace(px, g).first->second;
+}
+
+float SdlBackend::Impl::textWidth(std::string_view text, int px) {
+    GlyphFont* f = font(px);
+    if (f == nullptr) {
+        return 0.0f;
+    }
+    int w = 0;
+    for (char c : text) {
+        int i = static_cast<unsigned char>(c) - 32;
+        w += f->glyphs[static_cast<std::size_t>(i >= 0 && i < 96 ? i : '?' - 32)].advance;
+    }
+    return static_cast<float>(w);
+}
+
+// Draws a line of text with its top at y; align -1 left of x, 0 centred on x, 1 right of x.
+void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px, int align,
+                                Color color) {
+    GlyphFont* f = font(px);
+    if (f == nullptr || text.empty()) {
+        return;
+    }
+    float w = textWidth(text, px);
+    float left = align < 0 ? x : (align == 0 ? x - w * 0.5f : x - w);
+    for (int pass = 0; pass < 2; ++pass) {
+        Color c =
+            pass == 0 ? Color{kTextOutline.r, kTextOutline.g, kTextOutline.b, color.a} : color;
+        tint(f->texture, c);
+        float pen = left;
+        for (char ch : text) {
+            int i = static_cast<unsigned char>(ch) - 32;
+            const GlyphFont::Glyph& g =
+                f->glyphs[static_cast<std::size_t>(i >= 0 && i < 96 ? i : '?' - 32)];
+            const SDL_Rect& src = pass == 0 ? g.outline : g.fill;
+            float off = pass == 0 ? static_cast<float>(f->outline) : 0.0f;
+            SDL_FRect dst{pen - off, y - off, static_cast<float>(src.w), static_cast<float>(src.h)};
+            if (src.w > 0) {
+                SDL_RenderCopyF(renderer, f->texture, &src, &dst);
+            }
+            pen += static_cast<float>(g.advance);
+        }
+    }
+}
+
+// The live things to draw, gathered each frame (cheap next to drawing them, and never stale
+// whatever the game activates, copies or unloads). Tween and particle states are kept by
+// component and dropped with their scene.
+void SdlBackend::Impl::refreshScene(World& world) {
+    if (seenWorld != &world || seenLoads != world.sceneLoads()) {
+        poses.clear();
+        particles.clear();
+        seenWorld = &world;
+        seenLoads = world.sceneLoads();
+    }
+    ++frameStamp;
+    renderers.clear();
+    widgets.clear();
+    emitters.clear();
+    for (const auto& o : world.objects()) {
+        if (!o->activeInHierarchy()) {
+            continue;
+        }
+        for (const auto& c : o->components()) {
+            if (!c->enabled) {
+                continue;
+            }
+            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                renderers.push_back(r);
+            } else if (auto* w = dynamic_cast<const Widget*>(c.get())) {
+                widgets.push_back(w);
+            } else if (auto* e = dynamic_cast<ParticleEmitter*>(c.get())) {
+                emitters.push_back(e);
+                auto [it, fresh] = particles.try_emplace(e);
+                EmitterState& st = it->second;
+                if (fresh) {
+                    st.look = art::particleLook(o->name);
+                    st.particles.reserve(96);
+                }
+                if (st.seen + 1 != frameStamp) {
+                    // Back after a time away: what it emitted then is gone.
+                    st.particles.clear();
+                }
+                st.seen = frameStamp;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The animated look of an object: its own animator's pose combined with its ancestors'.
+struct Look {
+    Vec2 offset{};
+    Vec2 scale{1.0f, 1.0f};
+    float alpha = 1.0f;
+    float rotation = 0.0f;
+    std::string_view sprite;
+};
+
+void advancePose(PoseState& s, const Animator& a, float dt) {
+    // The last pose whose flag has its value is the one aimed at.
+    int target = -1;
+    for (std::size_t i = 0; i < a.poses.size(); ++i) {
+        if (a.getBool(a.poses[i].flag) == a.poses[i].value) {
+            target = static_cast<int>(i);
+        }
+    }
+    const AnimatorPose rest{};
+    const AnimatorPose& to = target >= 0 ? a.poses[static_cast<std::size_t>(target)] : rest;
+    if (s.target == -2) {
+        s.target = target;  // first sight: no tween from nowhere
+        s.progress = 1.0f;
+    } else if (target != s.target) {
+        s.fromOffset = s.offset;
+        s.fromScale = s.scale;
+        s.fromAlpha = s.alpha;
+        s.fromRotation = s.rotation;
+        s.target = target;
+        s.progress = 0.0f;
+    }
+    float time = to.tweenTime > 0.0f ? to.tweenTime : 0.0f;
+    s.progress = time > 0.0f ? std::min(1.0f, s.progress + dt * a.speed / time) : 1.0f;
+    float k = easeOut(s.progress);
+    s.offset = lerp(s.fromOffset, to.offset, k);
+    s.scale = lerp(s.fromScale, to.scale, k);
+    s.alpha = lerp(s.fromAlpha, to.alpha, k);
+    s.rotation = lerp(s.fromRotation, to.rotation, k);
+    if (s.progress >= 1.0f) {
+        s.offset = to.offset;
+        s.scale = to.scale;
+        s.alpha = to.alpha;
+        s.rotation = to.rotation;
+    }
+}
+
+}  // namespace
+
+void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camera& camera) {
+    refreshScene(world);
+    float dt = world.time.frameDelta();
+    const int W = fit.windowWidth, H = fit.windowHeight;
+    const float ppu = camera.pixelsPerUnit(H);
+    const float t = world.time.time();
+
+    // Animators advance once a frame; objects look up theirs and their ancestors'.
+    auto lookOf = [&](const Object& o) {
+        Look l;
+        for (const Node* n = &o.node; n != nullptr; n = n->parent()) {
+            if (const auto* a = n->object().get<Animator>(); a != nullptr && !a->poses.empty()) {
+                PoseState& s = poses[a];
+                const AnimatorPose* active = nullptr;
+                for (const AnimatorPose& p : a->poses) {
+                    if (a->getBool(p.flag) == p.value) {
+                        active = &p;
+                    }
+                }
+                l.offset = l.offset + s.offset;
+                l.scale = {l.scale.x * s.scale.x, l.scale.y * s.scale.y};
+                l.alpha *= s.alpha;
+                l.rotation += s.rotation;
+                if (n == &o.node && active != nullptr && !active->sprite.empty()) {
+                    l.sprite = active->sprite;
+                }
+            }
+        }
+        return l;
+    };
+    for (const auto& o : world.objects()) {
+        if (const auto* a = o->get<Animator>();
+            a != nullptr && !a->poses.empty() && o->activeInHierarchy()) {
+            advancePose(poses[a], *a, dt);
+        }
+    }
+
+    SDL_SetRenderDrawColor(renderer, 11, 30, 58, 255);
+    SDL_RenderClear(renderer);
+
+    // The world: renderers sorted by layer, order and scene order.
+    items.clear();
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const SpriteRenderer* r = renderers[i];
+        { items.push_back({layerRank(r->sortingLayer), r->sortingOrder, static_cast<int>(i), r}); }
+    }
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.layer != b.layer) {
+            return a.layer < b.layer;
+        }
+        if (a.order != b.order) {
+            return a.order < b.order;
+        }
+        return a.sequence < b.sequence;
+    });
+    for (const DrawItem& item : items) {
+        const SpriteRenderer& r = *item.renderer;
+        Look look = lookOf(r.object());
+        const SdlTexture* tex =
+            texture(look.sprite.empty() ? std::string_view(r.sprite) : look.sprite);
+        if (tex == nullptr) {
+            continue;  // a scene never names a missing sprite: the loader refuses it
+        }
+        Vec3 pos = r.node().position();
+        Vec3 s = r.node().lossyScale();
+        float w = r.size.x * s.x * look.scale.x * ppu;
+        float h = r.size.y * s.y * look.scale.y * ppu;
+        if (tex->art->motion == art::Motion::Spin) {
+            float phase = pos.x * 0.7f;
+            w *= std::max(0.12f, std::abs(std::cos(t * 3.0f + phase)));
+        } else if (tex->art->motion == art::Motion::Pulse) {
+            float k = 1.0f + 0.05f * std::sin(t * 5.0f + pos.x);
+            w *= k;
+            h *= k;
+        }
+        Vec2 c = camera.toWindow(pos.xy() + look.offset, W, H);
+        Color col = r.color;
+        col.a *= look.alpha;
+        tint(tex->texture, col);
+        float angle = -(r.node().worldRotationZ() + look.rotation);
+        bool flipX = w < 0.0f, flipY = h < 0.0f;
+        w = std::abs(w);
+        h = std::abs(h);
+        if (c.x + w < 0 || c.x - w > static_cast<float>(W) || c.y + h < 0 ||
+            c.y - h > static_cast<float>(H)) {
+            continue;
+        }
+        bool tiled = r.textureScale != Vec2{1.0f, 1.0f} || r.textureOffset != Vec2{};
+        if (!tiled) {
+            SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+            int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst, angle, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+            continue;
+        }
+        // A tiled material: texture coordinates run from the offset over `tiling` repeats; the
+        // rectangle is cut where they wrap (no rotation on tiled strips).
+        float u0 = r.textureOffset.x, u1 = u0 + r.textureScale.x;
+        float v0 = r.textureOffset.y, v1 = v0 + r.textureScale.y;
+        float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
+        for (float u = u0; u < u1 - 1e-5f;) {
+            float uEnd = std::min(u1, std::floor(u) + 1.0f);
+            float su = u - std::floor(u), eu = uEnd - std::floor(u);
+            float x0 = left + (u - u0) / (u1 - u0) * w, x1 = left + (uEnd - u0) / (u1 - u0) * w;
+            for (float v = v0; v < v1 - 1e-5f;) {
+                float vEnd = std::min(v1, std::floor(v) + 1.0f);
+                float sv = v - std::floor(v), ev = vEnd - std::floor(v);
+                // v grows upwards, rows of the texture downwards.
+                float y1 = top + h - (v - v0) / (v1 - v0) * h,
+                      y0 = top + h - (vEnd - v0) / (v1 - v0) * h;
+                SDL_Rect src{
+                    static_cast<int>(su * static_cast<float>(tex->width)),
+                    static_cast<int>((1.0f - ev) * static_cast<float>(tex->height)),
+                    std::max(1, static_cast<int>((eu - su) * static_cast<float>(tex->width))),
+                    std::max(1, static_cast<int>((ev - sv) * static_cast<float>(tex->height)))};
+                SDL_FRect dst{std::floor(x0), y0, std::ceil(x1) - std::floor(x0), y1 - y0};
+                SDL_RenderCopyF(renderer, tex->texture, &src, &dst);
+                v = vEnd;
+            }
+            u = uEnd;
+        }
+    }
+
+    // Particles: simulated here, in world space, from the emitters' state.
+    for (ParticleEmitter* e : emitters) {
+        EmitterState& s = particles[e];
+        if (e->clears() != s.clears) {
+            s.clears = e->clears();
+            s.particles.clear();
+        }
+        Vec2 origin = e->node().position().xy();
+        auto spawn = [&](bool burst) {
+            if (s.particles.size() >= s.particles.capacity()) {
+                return;
+            }
+            Particle p;
+            float a = nextRandom() * 2.0f * std::numbers::pi_v<float>;
+            float sp = e->speed * (0.4f + 0.6f * nextRandom());
+            if (burst) {
+                p.velocity = {std::cos(a) * sp, std::sin(a) * sp};
+            } else {
+                // A steady stream trails behind what carries it.
+                p.velocity = {sp * (0.6f + 0.4f * nextRandom()), (nextRandom() - 0.5f) * sp * 0.5f};
+            }
+            p.position = origin;
+            p.life = e->lifetime * (0.7f + 0.3f * nextRandom());
+            p.size = e->size * (0.7f + 0.6f * nextRandom());
+            p.phase = nextRandom() * 6.28f;
+            p.kind = static_cast<int>(s.particles.size() % 3);
+            s.particles.push_back(p);
+        };
+        if (e->plays() != s.plays) {
+            s.plays = e->plays();
+            s.elapsed = 0.0f;
+            s.accumulator = 0.0f;
+            for (int i = 0; i < e->burst; ++i) {
+                spawn(true);
+            }
+        }
+        if (e->isPlaying() && e->emissionEnabled() && (e->looping || s.elapsed < e->duration)) {
+            s.accumulator += e->rate * dt;
+            while (s.accumulator >= 1.0f) {
+                s.accumulator -= 1.0f;
+                spawn(false);
+            }
+        }
+        if (!e->isPaused()) {
+            s.elapsed += dt;
+        }
+        const art::ParticleLook& look = s.look;
+        bool explosion = look.sprite == "spark";
+        std::size_t keep = 0;
+        for (Particle& p : s.particles) {
+            p.age += dt;
+            if (p.age >= p.life) {
+                continue;
+            }
+            p.position = p.position + p.velocity * dt;
+            p.position.y += look.rise * dt;
+            p.velocity = p.velocity * (1.0f - std::min(1.0f, 2.5f * dt));
+            if (explosion && p.kind == 0) {
+                p.velocity.y -= 9.0f * dt;  // debris falls
+            }
+            s.particles[keep++] = p;
+        }
+        s.particles.resize(keep);
+        for (const Particle& p : s.particles) {
+            float k = p.age / p.life;
+            std::string_view sprite = look.sprite;
+            bool tinted = look.tinted;
+            float growth = look.growth;
+            if (explosion) {
+                sprite = p.kind == 0 ? "debris" : (p.kind == 1 ? "smoke" : "spark");
+                tinted = p.kind == 2;
+                growth = p.kind == 1 ? 3.0f : 1.5f;
+            }
+            const SdlTexture* tex = texture(sprite);
+            if (tex == nullptr) {
+                continue;
+            }
+            float size = p.size * lerp(1.0f, growth, k) * ppu * 2.0f;
+            Vec2 at = p.position;
+            at.x += look.wobble * std::sin(p.phase + p.age * 8.0f);
+            Vec2 c = camera.toWindow(at, W, H);
+            Color col = tinted ? e->color : Color{};
+            col.a *= 1.0f - k * k;
+            tint(tex->texture, col);
+            SDL_FRect dst{c.x - size * 0.5f, c.y - size * 0.5f, size, size};
+            SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst,
+                              p.phase * kDegrees + p.age * 90.0f, nullptr, SDL_FLIP_NONE);
+        }
+    }
+
+    // The interface canvas in scene order (later widgets on top). The world fills the whole
+    // window; the canvas is letterboxed inside it, so the bars show the world, not black.
+    const Button* pressed = world.pressedButton();
+    for (const Widget* w : widgets) {
+        const Object& o = w->object();
+        Look look = lookOf(o);
+        if (look.alpha <= 0.001f) {
+            continue;
+        }
+        bool down = false;
+        for (const Node* n = &o.node; n != nullptr && !down; n = n->parent()) {
+            down = pressed != nullptr && &pressed->object() == &n->object();
+        }
+        Vec3 pos = o.node.position();
+        Vec3 sc = o.node.lossyScale();
+        Vec2 centre = pos.xy() + look.offset;
+        if (down) {
+            centre.y -= 4.0f;
+        }
+        Vec2 c = fit.toWindow(centre);
+        float w2 = w->size.x * std::abs(sc.x) * look.scale.x * fit.scale;
+        float h2 = w->size.y * std::abs(sc.y) * look.scale.y * fit.scale;
+        Color col = w->color;
+        col.a *= look.alpha;
+        if (down) {
+            col = {col.r * 0.75f, col.g * 0.75f, col.b * 0.75f, col.a};
+        }
+        SDL_FRect dst{c.x - w2 * 0.5f, c.y - h2 * 0.5f, w2, h2};
+        if (const auto* text = dynamic_cast<const Text*>(w)) {
+            int px = static_cast<int>(
+                std::lround(static_cast<float>(text->fontSize) * fit.scale * look.scale.y));
+            GlyphFont* f = font(px);
+            if (f == nullptr) {
+                continue;
+            }
+            int align = text->alignment == "left" ? -1 : (text->alignment == "right" ? 1 : 0);
+            float x = align < 0 ? dst.x : (align == 0 ? c.x : dst.x + dst.w);
+            drawText(text->text, x, c.y - static_cast<float>(f->height) * 0.5f, px, align, col);
+            continue;
+        }
+        std::string_view spriteName;
+        if (const auto* image = dynamic_cast<const Image*>(w)) {
+            spriteName =
+                image->sprite.empty() ? std::string_view("white") : std::string_view(image->sprite);
+        } else if (dynamic_cast<const Button*>(w) != nullptr) {
+            // A button without its own image looks like the game's button.
+            if (o.get<Image>() != nullptr) {
+                continue;
+            }
+            spriteName = "button";
+        }
+        if (!look.sprite.empty()) {
+            spriteName = look.sprite;
+        }
+        const SdlTexture* tex = texture(spriteName);
+        if (tex == nullptr) {
+            continue;
+        }
+        tint(tex->texture, col);
+        float fillAmount = 1.0f;
+        if (const auto* image = dynamic_cast<const Image*>(w)) {
+            fillAmount = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        }
+        float slice = tex->art->slice * spriteScale;
+        if (slice > 0.0f && fillAmount >= 1.0f) {
+            // Nine pieces: corners keep their size, edges and middle stretch.
+            float b = std::min({slice * fit.scale / spriteScale, dst.w * 0.5f, dst.h * 0.5f});
+            int sb = static_cast<int>(slice);
+            int xs[4] = {0, sb, tex->width - sb, tex->width};
+            int ys[4] = {0, sb, tex->height - sb, tex->height};
+            float xd[4] = {dst.x, dst.x + b, dst.x + dst.w - b, dst.x + dst.w};
+            float yd[4] = {dst.y, dst.y + b, dst.y + dst.h - b, dst.y + dst.h};
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    SDL_Rect src{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                    SDL_FRect d{xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]};
+                    if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) {
+                        SDL_RenderCopyF(renderer, tex->texture, &src, &d);
+                    }
+                }
+            }
+            continue;
+        }
+        SDL_Rect src{0, 0,
+                     std::max(1, static_cast<int>(static_cast<float>(tex->width) * fillAmount)),
+                     tex->height};
+        dst.w *= fillAmount;
+        if (dst.w > 0.0f) {
+            SDL_RenderCopyExF(renderer, tex->texture, &src, &dst, -look.rotation, nullptr,
+                              SDL_FLIP_NONE);
+        }
+    }
+}
+
+}  // namespace dd

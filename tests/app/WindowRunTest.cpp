@@ -1,0 +1,64 @@
+// The window run as the app drives it: a lost focus pauses only a run under way, a machine with
+// no display is told how to play headless, and --screenshot needs the drawing backend.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestWorld.h"
+#include "app/App.h"
+#include "app/WindowRun.h"
+#include "core/LevelGenerator.h"
+#include "core/LevelManager.h"
+#include "platform/files/SceneLoader.h"
+#include "sdl/AppProcess.h"
+
+namespace dd {
+namespace {
+
+TEST(WindowRun, LostFocusPausesOnlyARunUnderWay) {
+    TestWorld tw;
+    auto loaded = SceneLoader::load(
+        tw.world, std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/RunLayers.json");
+    ASSERT_TRUE(loaded) << loaded.error;
+    tw.step();
+    auto* level = tw.world.findObjectOfType<LevelManager>();
+    LevelGenerator* gen = level->levelGenerator;
+
+    // Waiting at the start control: nothing to pause.
+    EXPECT_FALSE(pauseRunningLevel(tw.world));
+    EXPECT_FALSE(gen->CanModifySpeed());
+
+    level->StartLevel();
+    tw.stepSeconds(1.0f);
+    ASSERT_FALSE(gen->Paused());
+    float distance = gen->distance;
+    EXPECT_TRUE(pauseRunningLevel(tw.world));
+    EXPECT_TRUE(gen->Paused());
+    tw.stepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(gen->distance, distance) << "a paused run holds its distance";
+
+    // Already paused: a second loss of focus is no new pause.
+    EXPECT_FALSE(pauseRunningLevel(tw.world));
+    level->ResumeLevel();
+    tw.step();
+    EXPECT_TRUE(pauseRunningLevel(tw.world));
+}
+
+TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
+    auto dir = std::filesystem::temp_directory_path() / "deepdash-window-nodisplay";
+    test::Process p =
+        test::runDeepdash({"--data-dir", dir.string()}, {"SDL_VIDEODRIVER=no-such-display"});
+    EXPECT_EQ(p.status, 1);
+    EXPECT_NE(p.err.find("cannot open the game window"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("deepdash --headless"), std::string::npos) << p.err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowRun, ScreenshotWithHeadlessIsABadCommandLine) {
+    test::Process p = test::runDeepdash({"--headless", "--screenshot", "/tmp/never.png"});
+    EXPECT_EQ(p.status, 2);
+    EXPECT_NE(p.err.find("--screenshot"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dd
