@@ -66,7 +66,8 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
     std::unique_ptr<SdlBackend> backend = SdlBackend::create(so, &why);
     if (!backend) {
         err << "deepdash: cannot open the game window: " << why << ".\n"
-            << "With no display, play with no window: deepdash --headless (see --help).\n";
+            << "With no display, play with no window: run 'scripts/play --headless' (see "
+               "'scripts/play --help').\n";
         return 1;
     }
 

@@ -174,7 +174,18 @@ TEST(App, CheckScenesNamesEveryMissingSceneAndFails) {
 }
 
 TEST(App, WithoutAWindowItNamesTheCommandThatRunsHeadless) {
+    // No display at all: the window cannot open.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* v = std::getenv(name)) {
+            saved.emplace_back(name, v);
+        }
+        ::unsetenv(name);
+    }
     Outcome o = run({"--seconds", "1"});
+    for (const auto& [name, value] : saved) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("run 'scripts/play --headless'"), std::string::npos) << o.err;
     EXPECT_TRUE(o.out.empty()) << o.out;

@@ -50,7 +50,7 @@ TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
         test::runDeepdash({"--data-dir", dir.string()}, {"SDL_VIDEODRIVER=no-such-display"});
     EXPECT_EQ(p.status, 1);
     EXPECT_NE(p.err.find("cannot open the game window"), std::string::npos) << p.err;
-    EXPECT_NE(p.err.find("deepdash --headless"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("run 'scripts/play --headless'"), std::string::npos) << p.err;
     std::filesystem::remove_all(dir);
 }
 

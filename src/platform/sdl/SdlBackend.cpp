@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <thread>
 
 #include "art/Sounds.h"
@@ -51,12 +53,29 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     };
     // The game handles its own quit: SDL turns SIGINT/SIGTERM (a desktop logging out) into
     // SDL_QUIT, which ends the loop and flushes the save.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v == nullptr || *v == '\0';
+    };
+    if (!o.offscreen && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)");
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        SDL_Quit();
         return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
+    }
+    // With no display SDL falls back on its offscreen driver: a window nobody sees, and a game
+    // that runs on unseen. Only an explicit SDL_VIDEODRIVER (tests, screenshots) may get that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!o.offscreen && (asked == nullptr || *asked == '\0') && driver != nullptr &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        SDL_Quit();
+        return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)");
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     Impl& m = *b->impl_;
