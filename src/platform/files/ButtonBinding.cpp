@@ -18,8 +18,8 @@ void Builder::bind(Button& button, const Value& v) {
     bool ok = true;
     for (const auto& [key, raw] : j.items()) {
         if (key != "target" && key != "component" && key != "operation" && key != "arg") {
-            problem(child(v, key),
-                    "unknown key \"" + key + "\"; expected target, component, operation or arg");
+            problem(child(v, key), "unknown key \"" + shown(key) +
+                                       "\"; expected target, component, operation or arg");
             ok = false;
         }
     }
@@ -45,6 +45,7 @@ void Builder::bind(Button& button, const Value& v) {
         return;
     }
     std::string componentName;
+    const std::string operationText = shown(operation);
     Value componentValue;
     if (j.contains("component")) {
         componentValue = child(v, "component");
@@ -76,28 +77,28 @@ void Builder::bind(Button& button, const Value& v) {
             }
         }
     }
-    std::string targetText = "object \"" + target->name + "\"";
+    std::string targetText = "object \"" + shown(target->name) + "\"";
     if (!componentName.empty() && !componentSeen) {
         std::vector<std::string> types;
         for (const auto& c : target->components()) {
             types.emplace_back(c->typeName());
         }
-        problem(componentValue, targetText + " has no " + componentName + " component" +
+        problem(componentValue, targetText + " has no " + shown(componentName) + " component" +
                                     (types.empty() ? std::string(" (it has no components)")
                                                    : " (it has " + joinNames(types) + ")"));
         return;
     }
     if (found == 0) {
-        std::string where = componentName.empty() ? targetText : componentName;
+        std::string where = componentName.empty() ? targetText : shown(componentName);
         problem(child(v, "operation"),
-                where + " has no operation \"" + operation + "\"" +
+                where + " has no operation \"" + operationText + "\"" +
                     (available.empty() ? std::string(" (it has no operations)")
                                        : namesOrSuggestion(operation, available, "operations")));
         return;
     }
     if (found > 1) {
         problem(child(v, "operation"),
-                "\"" + operation + "\" is an operation of several components of " + targetText +
+                "\"" + operationText + "\" is an operation of several components of " + targetText +
                     " (" + joinNames(owners) + "); name one with \"component\"");
         return;
     }
@@ -109,28 +110,28 @@ void Builder::bind(Button& button, const Value& v) {
         case ArgKind::None:
             if (hasArg) {
                 problem(argValue,
-                        operation + " takes no argument, got " + describeJson(*argValue.json));
+                        operationText + " takes no argument, got " + describeJson(*argValue.json));
                 return;
             }
             break;
         case ArgKind::Text:
             if (!hasArg) {
-                problem(v, operation + " takes a text argument: give \"arg\"");
+                problem(v, operationText + " takes a text argument: give \"arg\"");
                 return;
             }
             if (!argValue.json->is_string()) {
-                expected(argValue, "a text argument for " + operation);
+                expected(argValue, "a text argument for " + operationText);
                 return;
             }
             arg.text = argValue.json->get<std::string>();
             break;
         case ArgKind::Int:
             if (!hasArg) {
-                problem(v, operation + " takes an integer argument: give \"arg\"");
+                problem(v, operationText + " takes an integer argument: give \"arg\"");
                 return;
             }
             if (!argValue.json->is_number_integer()) {
-                expected(argValue, "an integer argument for " + operation);
+                expected(argValue, "an integer argument for " + operationText);
                 return;
             }
             if (!integer(argValue, arg.number)) {
@@ -140,15 +141,15 @@ void Builder::bind(Button& button, const Value& v) {
         case ArgKind::Ref: {
             std::string typeName = refTypeName(*op.ref);
             if (!hasArg) {
-                problem(v, operation + " takes a reference to " + withArticle(typeName) +
+                problem(v, operationText + " takes a reference to " + withArticle(typeName) +
                                ": give \"arg\": \"@id\"");
                 return;
             }
             const Json& a = *argValue.json;
             if (!a.is_string() || a.get_ref<const std::string&>().size() < 2 ||
                 a.get_ref<const std::string&>()[0] != '@') {
-                expected(argValue,
-                         "a reference \"@id\" to " + withArticle(typeName) + " for " + operation);
+                expected(argValue, "a reference \"@id\" to " + withArticle(typeName) + " for " +
+                                       operationText);
                 return;
             }
             Object* referent = nullptr;

@@ -2,9 +2,10 @@
 // objects read in order, bases first.
 #include "platform/files/Planner.h"
 
+#include "platform/files/JsonReader.h"
+
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace dd::scene {
@@ -16,6 +17,12 @@ void Planner::file(const fs::path& path, const Document* from) {
     fs::path canonical = fs::weakly_canonical(path, ec);
     if (ec) {
         canonical = path.lexically_normal();
+    }
+    if (from != nullptr && chain_.size() >= kMaxBaseChain) {
+        report(problems_, from, "/base",
+               "base files nested more than " + std::to_string(kMaxBaseChain) +
+                   " deep (a scene, its base, the base's base ...)");
+        return;
     }
     if (from != nullptr) {
         auto again = std::find(chain_.begin(), chain_.end(), canonical);
@@ -32,10 +39,10 @@ void Planner::file(const fs::path& path, const Document* from) {
     if (!readFile(path, text)) {
         if (from != nullptr) {
             report(problems_, from, "/base",
-                   "base file \"" + plainString(from->json["base"]) + "\" not found (looked for " +
-                       display + ")");
+                   "base file \"" + shown(plainString(from->json["base"])) +
+                       "\" not found (looked for " + display + ")");
         } else {
-            problems_.push_back({display, "", "cannot read the scene file"});
+            report(problems_, display, "", "cannot read the scene file");
         }
         return;
     }
@@ -66,9 +73,13 @@ bool Planner::readFile(const fs::path& path, std::string& out) {
     if (!in) {
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
+    // A file past the size limit is read only far enough to be refused for it.
+    std::uintmax_t size = fs::file_size(path, ec);
+    std::size_t want =
+        ec || size > kMaxFileBytes ? kMaxFileBytes + 1 : static_cast<std::size_t>(size);
+    out.resize(want);
+    in.read(out.data(), static_cast<std::streamsize>(want));
+    out.resize(static_cast<std::size_t>(in.gcount()));
     return true;
 }
 
@@ -95,18 +106,20 @@ std::string Planner::lineColumn(std::string_view text, std::size_t byte) {
 void Planner::parsed(std::string_view text, const fs::path& path, const std::string& display) {
     Document& doc = plan_.documents.emplace_back();
     doc.display = display;
-    try {
-        doc.json = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        // The library's own text starts with its error id and a position; ours replaces both.
-        std::string what = e.what();
-        if (what.rfind("[json.exception", 0) == 0) {
-            std::size_t colon = what.find(": ");
-            if (colon != std::string::npos) {
-                what = what.substr(colon + 2);
-            }
-        }
-        report(problems_, &doc, "", "malformed JSON at " + lineColumn(text, e.byte) + ": " + what);
+    if (text.size() > kMaxFileBytes) {
+        report(problems_, &doc, "",
+               "the file is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                   " MB; no scene is that large");
+        return;
+    }
+    JsonFailure failure;
+    if (!readJson(text, doc.json, failure)) {
+        // A failure without a place in the text is a limit, not a syntax error.
+        std::string message =
+            failure.byte > 0
+                ? "malformed JSON at " + lineColumn(text, failure.byte) + ": " + failure.message
+                : failure.message;
+        report(problems_, &doc, failure.pointer, std::move(message));
         return;
     }
     const Json& root = doc.json;
@@ -120,7 +133,7 @@ void Planner::parsed(std::string_view text, const fs::path& path, const std::str
     for (const auto& [key, value] : root.items()) {
         if (key != "base" && key != "templates" && key != "objects") {
             report(problems_, &doc, childPointer("", key),
-                   "unknown key \"" + key + "\"; expected base, templates or objects");
+                   "unknown key \"" + shown(key) + "\"; expected base, templates or objects");
         }
     }
     if (root.contains("base")) {

@@ -129,9 +129,9 @@ void Planner::component(PlannedObject& o, const Json& c, const Document* doc,
         type = c["type"].get<std::string>();
     }
     if (!ComponentRegistry::has(type)) {
-        report(
-            problems_, doc, implied.key != nullptr ? pointer : childPointer(pointer, "type"),
-            "unknown component type \"" + type + "\"" + suggest(type, ComponentRegistry::names()));
+        report(problems_, doc, implied.key != nullptr ? pointer : childPointer(pointer, "type"),
+               "unknown component type \"" + shown(type) + "\"" +
+                   suggest(type, ComponentRegistry::names()));
         return;
     }
     int occurrence = seen[type]++;

@@ -16,8 +16,8 @@ bool Planner::checkKeys(const Json& e, const Document* doc, const std::string& p
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
             std::string why = kind == EntryKind::Override &&
                                       (key == "id" || key == "template" || key == "overrides")
-                                  ? "an override cannot set \"" + key + "\""
-                                  : "unknown object key \"" + key + "\"" +
+                                  ? "an override cannot set \"" + shown(key) + "\""
+                                  : "unknown object key \"" + shown(key) + "\"" +
                                         namesOrSuggestion(key, allowed, "keys");
             report(problems_, doc, childPointer(pointer, key), why);
             ok = false;
@@ -51,8 +51,8 @@ std::string Planner::qualify(Scope* scope, const std::string& id) {
 void Planner::duplicate(const std::string& id, const Document* doc, const std::string& pointer) {
     const PlannedObject& first = plan_.objects[static_cast<std::size_t>(plan_.ids.at(id))];
     report(problems_, doc, childPointer(pointer, "id"),
-           "duplicate id \"" + id + "\" (already used at " + first.entry.doc->display + ": " +
-               first.entry.pointer + ")");
+           "duplicate id \"" + shown(id) + "\" (already used at " + first.entry.doc->display +
+               ": " + first.entry.pointer + ")");
 }
 
 // The new object's index, or -1 once the scene has too many.
@@ -131,6 +131,9 @@ void Planner::entry(const Json& e, const Document* doc, const std::string& point
     }
     int index =
         newObject(fullId, localId.empty() ? "Object" : localId, doc, pointer, parent, scope);
+    if (index < 0) {
+        return;  // the scene has too many objects, and says so once
+    }
     patch(index, e, doc, pointer, scope);
 }
 

@@ -30,7 +30,7 @@ int Planner::instance(const Json& e, const Document* doc, const std::string& poi
             known.push_back(n);
         }
         report(problems_, doc, templatePointer,
-               "no template named \"" + name + "\"" +
+               "no template named \"" + shown(name) + "\"" +
                    (known.empty() ? std::string(" (this scene has no templates)")
                                   : namesOrSuggestion(name, known, "templates")));
         return -1;
@@ -41,7 +41,7 @@ int Planner::instance(const Json& e, const Document* doc, const std::string& poi
             cycle += n + " -> ";
         }
         report(problems_, doc, templatePointer,
-               "template \"" + name + "\" contains itself: " + cycle + name);
+               "template \"" + shown(name) + "\" contains itself: " + cycle + shown(name));
         return -1;
     }
     std::string localId = readId(e, doc, pointer);
@@ -108,7 +108,8 @@ int Planner::instance(const Json& e, const Document* doc, const std::string& poi
                     known.push_back(k);
                 }
                 report(problems_, doc, at,
-                       "template \"" + name + "\" has no object with id \"" + key + "\"" +
+                       "template \"" + shown(name) + "\" has no object with id \"" + shown(key) +
+                           "\"" +
                            (known.empty() ? std::string(" (it has no ids)")
                                           : " (ids: " + joinNames(known) + ")"));
                 continue;

@@ -72,7 +72,7 @@ bool Builder::referee(const Value& v, Object*& target) {
     std::string id = j.get_ref<const std::string&>().substr(1);
     int index = plan_.lookup(v.scope, id);
     if (index < 0) {
-        problem(v, "no object with id \"" + id + "\"");
+        problem(v, "no object with id \"" + shown(id) + "\"");
         return false;
     }
     target = objects_[static_cast<std::size_t>(index)];
@@ -81,8 +81,8 @@ bool Builder::referee(const Value& v, Object*& target) {
 
 void Builder::mismatch(const Value& v, const std::string& typeName, const Object& target) {
     problem(v, "expected a reference to " + withArticle(typeName) + ", but " +
-                   v.json->get<std::string>() + " (object \"" + target.name + "\") has no " +
-                   typeName);
+                   shown(v.json->get<std::string>()) + " (object \"" + shown(target.name) +
+                   "\") has no " + typeName);
 }
 
 bool Builder::value(FieldKind kind, const FieldInfo& field, void* slot, const Value& v) {
@@ -215,7 +215,8 @@ void Builder::fields(Component& component, const PlannedComponent& c) {
             if (button != nullptr) {
                 names.emplace_back("onClick");
             }
-            problem(v, c.type + " has no field \"" + key + "\" (fields: " + joinNames(names) + ")");
+            problem(v, c.type + " has no field \"" + shown(key) +
+                           "\" (fields: " + joinNames(names) + ")");
             continue;
         }
         field(*found, v);
@@ -261,7 +262,7 @@ void Builder::poses(Animator& animator, const Value& v) {
                     expected(kv, "a tween time of 0 seconds or more");
                 }
             } else {
-                problem(kv, "a pose has no key \"" + key +
+                problem(kv, "a pose has no key \"" + shown(key) +
                                 "\" (keys: flag, value, offset, scale, alpha, rotation, "
                                 "sprite, tweenTime)");
             }

@@ -18,6 +18,8 @@ struct SceneProblem {
     std::string file;
     std::string pointer;
     std::string message;
+    // Set on the last entry of a list cut short: how many problems were found but not listed.
+    std::size_t more = 0;
     // "scenes/Menu.json: /objects/2/components/0/speed: expected a number, got \"fast\""
     std::string text() const;
 };

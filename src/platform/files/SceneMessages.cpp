@@ -5,10 +5,105 @@
 
 namespace dd::scene {
 
+namespace {
+
+// The length of the longest prefix of `text` of at most `limit` bytes that ends at a character
+// boundary of UTF-8.
+std::size_t cutAt(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text.size();
+    }
+    std::size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
+        --n;
+    }
+    return n;
+}
+
+void appendEscaped(std::string& out, char c) {
+    static const char* kHex = "0123456789abcdef";
+    switch (c) {
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            break;
+    }
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+        out += "\\u00";
+        out += kHex[u >> 4];
+        out += kHex[u & 0xF];
+        return;
+    }
+    out += c;
+}
+
+// A rendering of a value like its JSON text, stopping once `out` passes `limit` bytes.
+void render(const Json& value, std::string& out, std::size_t limit) {
+    if (out.size() > limit) {
+        return;
+    }
+    switch (value.type()) {
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const Json& e : value) {
+                if (out.size() > limit) {
+                    return;
+                }
+                if (!first) {
+                    out += ',';
+                }
+                first = false;
+                render(e, out, limit);
+            }
+            out += ']';
+            return;
+        }
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [k, e] : value.items()) {
+                if (out.size() > limit) {
+                    return;
+                }
+                if (!first) {
+                    out += ',';
+                }
+                first = false;
+                render(Json(std::string(k.substr(0, cutAt(k, limit)))), out, limit);
+                out += ':';
+                render(e, out, limit);
+            }
+            out += '}';
+            return;
+        }
+        case Json::value_t::string: {
+            const auto& s = value.get_ref<const std::string&>();
+            Json cut = s.substr(0, cutAt(s, limit));
+            out += cut.dump(-1, ' ', false, Json::error_handler_t::replace);
+            return;
+        }
+        default:
+            out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+            return;
+    }
+}
+
+}  // namespace
+
 std::string childPointer(const std::string& pointer, std::string_view key) {
     std::string out = pointer;
     out += '/';
-    for (char c : key) {
+    std::size_t n = cutAt(key, kShownText);
+    for (char c : key.substr(0, n)) {
         if (c == '~') {
             out += "~0";
         } else if (c == '/') {
@@ -16,6 +111,9 @@ std::string childPointer(const std::string& pointer, std::string_view key) {
         } else {
             out += c;
         }
+    }
+    if (n < key.size()) {
+        out += "...";
     }
     return out;
 }
@@ -41,17 +139,53 @@ std::string describeJson(const Json& value) {
         default:
             break;
     }
-    std::string text = value.dump();
-    if (text.size() > 40) {
-        text = text.substr(0, 37) + "...";
+    constexpr std::size_t kShown = 40;
+    std::string text;
+    render(value, text, kShown);
+    if (text.size() > kShown) {
+        text = text.substr(0, cutAt(text, kShown - 3)) + "...";
     }
-    return text;
+    return printable(text, kShown);
+}
+
+std::string printable(std::string_view text, std::size_t limit) {
+    std::string out;
+    std::size_t n = cutAt(text, limit);
+    out.reserve(n + 8);
+    for (char c : text.substr(0, n)) {
+        appendEscaped(out, c);
+    }
+    if (n < text.size()) {
+        out += "...";
+    }
+    return out;
+}
+
+std::string shown(std::string_view text) {
+    return printable(text, kShownText);
+}
+
+void report(std::vector<SceneProblem>& problems, const std::string& file, std::string pointer,
+            std::string message) {
+    if (problems.size() >= kMaxProblems) {
+        if (problems.size() == kMaxProblems) {
+            problems.push_back({printable(file, kMaxPointerText), "", ""});
+        }
+        SceneProblem& rest = problems.back();
+        ++rest.more;
+        rest.message = "and " + std::to_string(rest.more) + " more problem" +
+                       (rest.more == 1 ? "" : "s") + " (only the first " +
+                       std::to_string(kMaxProblems) + " are listed)";
+        return;
+    }
+    problems.push_back({printable(file, kMaxPointerText), printable(pointer, kMaxPointerText),
+                        printable(message, kMaxMessageText)});
 }
 
 void report(std::vector<SceneProblem>& problems, const Document* doc, std::string pointer,
             std::string message) {
-    problems.push_back(
-        {doc != nullptr ? doc->display : std::string(), std::move(pointer), std::move(message)});
+    report(problems, doc != nullptr ? doc->display : std::string(), std::move(pointer),
+           std::move(message));
 }
 
 std::string joinNames(const std::vector<std::string>& names) {
@@ -61,7 +195,7 @@ std::string joinNames(const std::vector<std::string>& names) {
         if (i > 0) {
             out += ", ";
         }
-        out += names[i];
+        out += shown(names[i]);
     }
     if (names.size() > kShown) {
         out += ", ...";
@@ -104,7 +238,7 @@ std::string suggest(std::string_view written, const std::vector<std::string>& na
             pick = &name;
         }
     }
-    return pick != nullptr ? " (did you mean \"" + *pick + "\"?)" : std::string();
+    return pick != nullptr ? " (did you mean \"" + shown(*pick) + "\"?)" : std::string();
 }
 
 std::string namesOrSuggestion(std::string_view written, const std::vector<std::string>& names,

@@ -13,10 +13,27 @@
 
 namespace dd::scene {
 
+// A list of problems stops growing at this many; the last entry then counts the rest.
+constexpr std::size_t kMaxProblems = 100;
+// Texts of a file (keys, names, values) are shown in messages cut to this many bytes.
+constexpr std::size_t kShownText = 48;
+// Limits on what a problem may hold, whatever the file says.
+constexpr std::size_t kMaxPointerText = 1024;
+constexpr std::size_t kMaxMessageText = 512;
+
+// A pointer to a key or an element; a long key is cut (the pointer is for reading, not lookup).
 std::string childPointer(const std::string& pointer, std::string_view key);
 std::string childPointer(const std::string& pointer, std::size_t index);
-// A short rendering of a JSON value for "got ..." in messages.
+// A short rendering of a JSON value for "got ..." in messages; never walks deep or long values.
 std::string describeJson(const Json& value);
+// A text of the file as it may stand in a message: cut to kShownText bytes (at a character
+// boundary) and with control characters written as escapes, so it cannot forge a line.
+std::string shown(std::string_view text);
+// Control characters written as escapes, and cut to `limit` bytes.
+std::string printable(std::string_view text, std::size_t limit);
+// Records a problem; past kMaxProblems only the count of the rest grows.
+void report(std::vector<SceneProblem>& problems, const std::string& file, std::string pointer,
+            std::string message);
 void report(std::vector<SceneProblem>& problems, const Document* doc, std::string pointer,
             std::string message);
 inline void report(std::vector<SceneProblem>& problems, const Value& at, std::string message) {

@@ -51,5 +51,8 @@ void planText(std::string_view text, const std::filesystem::path& file, Plan& pl
 // stack or memory; the game's scenes are far below them.
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxObjects = 10000;
+constexpr std::size_t kMaxBaseChain = 16;
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxComponents = 256;  // on one object
 
 }  // namespace dd::scene

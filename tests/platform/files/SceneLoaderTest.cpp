@@ -177,7 +177,7 @@ const std::vector<BrokenCase>& brokenCases() {
         {"malformed JSON",
          {{"scene.json", "{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}"}},
          "scene.json",
-         "",
+         "/objects/0",
          "line 3, column 18"},
         {"not a scene",
          {{"scene.json", "[1, 2]"}},
