@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,15 @@ struct ListOps {
     void* (*at)(void* list, std::size_t i);
 };
 
+// The numbers a field accepts (each number of a vector, and of a list's elements) and, for a
+// list, how many elements it may have; a scene file outside them is refused. By default any
+// number that fits the field's kind.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    std::size_t maxCount = 0;  // lists; 0 for no cap
+};
+
 struct FieldInfo {
     const char* name;
     FieldKind kind;
@@ -59,6 +69,7 @@ struct FieldInfo {
     const EnumInfo* enumInfo = nullptr;      // Enum, or List of Enum
     FieldKind elementKind = FieldKind::Int;  // List only
     const ListOps* list = nullptr;           // List only
+    FieldLimits limits{};
 };
 
 // The argument a button passes to its bound operation.
@@ -245,9 +256,11 @@ class Describer {
 
     // d.field("speed", speed): int, float, bool, text, Vec2, Vec3, Color, enumerations, pointers
     // to Object, Node or a component type, and std::vector / std::array of any of these.
+    // A third argument limits the numbers (and list length) a scene file may give it.
     template <class T>
-    void field(const char* name, T& value) {
+    void field(const char* name, T& value, FieldLimits limits = {}) {
         FieldInfo info{name, FieldKind::Int, &value};
+        info.limits = limits;
         if constexpr (detail::IsVector<T>::value || detail::IsArray<T>::value) {
             using E = typename T::value_type;
             info.kind = FieldKind::List;

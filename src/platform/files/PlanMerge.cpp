@@ -2,6 +2,7 @@
 // children add. Field values are checked later, by the builder.
 #include "platform/files/Planner.h"
 
+#include <unordered_map>
 #include <utility>
 
 #include "platform/files/Describe.h"
@@ -143,13 +144,35 @@ void Planner::component(PlannedObject& o, const Json& c, const Document* doc,
         }
     }
     if (target == nullptr) {
+        if (o.components.size() >= kMaxComponents) {
+            if (!o.tooManyComponents) {
+                o.tooManyComponents = true;
+                report(problems_, doc, pointer,
+                       "an object has more than " + std::to_string(kMaxComponents) +
+                           " components; the rest of this object's are not read");
+            }
+            return;
+        }
         target = &o.components.emplace_back();
         target->type = type;
         target->entry = Value{&c, doc, pointer, scope};
     }
+    // A new component's keys are distinct (the reader keeps one value per key); merging into an
+    // existing one finds each key through an index, so many keys cost no repeated search.
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < target->fields.size(); ++i) {
+        index.emplace(target->fields[i].first, i);
+    }
     for (const auto& [key, value] : c.items()) {
-        if (key != "type") {
-            setKeyed(target->fields, key, Value{&value, doc, childPointer(pointer, key), scope});
+        if (key == "type") {
+            continue;
+        }
+        Value at{&value, doc, childPointer(pointer, key), scope};
+        auto [it, added] = index.try_emplace(key, target->fields.size());
+        if (added) {
+            target->fields.emplace_back(key, std::move(at));
+        } else {
+            target->fields[it->second].second = std::move(at);
         }
     }
 }

@@ -90,15 +90,15 @@ bool Builder::value(FieldKind kind, const FieldInfo& field, void* slot, const Va
         case FieldKind::Int:
             return integer(v, *static_cast<int*>(slot));
         case FieldKind::Float:
-            return number(v, *static_cast<float*>(slot));
+            return number(v, *static_cast<float*>(slot), &field.limits);
         case FieldKind::Bool:
             return boolean(v, *static_cast<bool*>(slot));
         case FieldKind::Text:
             return text(v, *static_cast<std::string*>(slot));
         case FieldKind::Vec2:
-            return vec2(v, *static_cast<Vec2*>(slot));
+            return vec2(v, *static_cast<Vec2*>(slot), &field.limits);
         case FieldKind::Vec3:
-            return vec3(v, *static_cast<Vec3*>(slot));
+            return vec3(v, *static_cast<Vec3*>(slot), 0.0f, &field.limits);
         case FieldKind::Color:
             return color(v, *static_cast<Color*>(slot));
         case FieldKind::Enum:
@@ -133,6 +133,10 @@ void Builder::field(const FieldInfo& f, const Value& v) {
     if (!j.is_array() || (fixed != 0 && j.size() != fixed)) {
         expected(v, fixed != 0 ? "a list of exactly " + std::to_string(fixed) + " values"
                                : std::string("a list"));
+        return;
+    }
+    if (f.limits.maxCount != 0 && j.size() > f.limits.maxCount) {
+        expected(v, "a list of at most " + std::to_string(f.limits.maxCount) + " values");
         return;
     }
     f.list->resize(f.ptr, j.size());

@@ -29,6 +29,7 @@ struct PlannedObject {
     int level = 0;  // which file of the base chain made it (bases have lower levels)
     Keyed props;    // name, tag, layer, active, position, rotation, scale, keepAcrossScenes
     std::vector<PlannedComponent> components;
+    bool tooManyComponents = false;  // reported once
 };
 
 struct Plan {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "platform/files/Describe.h"
@@ -32,13 +33,25 @@ bool ValueReader::expected(const Value& at, const std::string& what) {
     return false;
 }
 
-bool ValueReader::number(const Value& v, float& out) {
+bool ValueReader::number(const Value& v, float& out, const FieldLimits* limits) {
     if (!v.json->is_number()) {
         return expected(v, "a number");
     }
     double d = v.json->get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
         return expected(v, "a number that fits a 32-bit float");
+    }
+    if (limits != nullptr && (d < limits->min || d > limits->max)) {
+        auto shownNumber = [](double x) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%g", x);
+            return std::string(buffer);
+        };
+        if (std::isinf(limits->max)) {
+            return expected(v, "a number of " + shownNumber(limits->min) + " or more");
+        }
+        return expected(
+            v, "a number from " + shownNumber(limits->min) + " to " + shownNumber(limits->max));
     }
     out = static_cast<float>(d);
     return true;
@@ -82,31 +95,31 @@ bool ValueReader::text(const Value& v, std::string& out) {
 }
 
 bool ValueReader::numbers(const Value& v, std::size_t minCount, std::size_t maxCount, float* out,
-                          const std::string& what) {
+                          const std::string& what, const FieldLimits* limits) {
     const Json& j = *v.json;
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         return expected(v, what);
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!number(element(v, i), out[i])) {
+        if (!number(element(v, i), out[i], limits)) {
             return false;
         }
     }
     return true;
 }
 
-bool ValueReader::vec2(const Value& v, Vec2& out) {
+bool ValueReader::vec2(const Value& v, Vec2& out, const FieldLimits* limits) {
     float f[2] = {};
-    if (!numbers(v, 2, 2, f, "[x, y]")) {
+    if (!numbers(v, 2, 2, f, "[x, y]", limits)) {
         return false;
     }
     out = {f[0], f[1]};
     return true;
 }
 
-bool ValueReader::vec3(const Value& v, Vec3& out, float z) {
+bool ValueReader::vec3(const Value& v, Vec3& out, float z, const FieldLimits* limits) {
     float f[3] = {0.0f, 0.0f, z};
-    if (!numbers(v, 2, 3, f, "[x, y] or [x, y, z]")) {
+    if (!numbers(v, 2, 3, f, "[x, y] or [x, y, z]", limits)) {
         return false;
     }
     out = {f[0], f[1], f[2]};

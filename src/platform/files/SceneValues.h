@@ -14,6 +14,7 @@
 namespace dd {
 
 struct EnumInfo;
+struct FieldLimits;
 
 namespace scene {
 
@@ -28,16 +29,17 @@ class ValueReader {
     void problem(const Value& at, std::string message);
     bool expected(const Value& at, const std::string& what);
 
-    bool number(const Value& v, float& out);
+    // Numbers outside `limits` (when given) are refused.
+    bool number(const Value& v, float& out, const FieldLimits* limits = nullptr);
     bool integer(const Value& v, int& out);
     bool boolean(const Value& v, bool& out);
     bool text(const Value& v, std::string& out);
     // A list of minCount to maxCount numbers into out[0..].
     bool numbers(const Value& v, std::size_t minCount, std::size_t maxCount, float* out,
-                 const std::string& what);
-    bool vec2(const Value& v, Vec2& out);
+                 const std::string& what, const FieldLimits* limits = nullptr);
+    bool vec2(const Value& v, Vec2& out, const FieldLimits* limits = nullptr);
     // [x, y] leaves z at `z`.
-    bool vec3(const Value& v, Vec3& out, float z = 0.0f);
+    bool vec3(const Value& v, Vec3& out, float z = 0.0f, const FieldLimits* limits = nullptr);
     bool color(const Value& v, Color& out);
     bool enumeration(const Value& v, const EnumInfo& info, int& out);
 

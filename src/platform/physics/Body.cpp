@@ -43,8 +43,8 @@ void Body::addForce(Vec2 force) {
 void Body::describe(Describer& d) {
     Component::describe(d);
     d.field("gravityScale", gravityScale);
-    d.field("mass", mass);
-    d.field("linearDrag", linearDrag);
+    d.field("mass", mass, {.min = kMinMass, .max = kMaxMass});
+    d.field("linearDrag", linearDrag, {.min = 0.0, .max = kMaxDrag});
     d.field("fixedRotation", fixedRotation);
     d.field("freezeX", freezeX);
 }

@@ -20,6 +20,12 @@ struct PhysicsImpl;
 class Body final : public Component {
     DD_COMPONENT(Body)
   public:
+    // What a scene file may set: Box2D refuses negative drag, and cannot weigh a body of no mass
+    // (a lighter one set at run time weighs kMinMass).
+    static constexpr double kMinMass = 1e-4;
+    static constexpr double kMaxMass = 1e6;
+    static constexpr double kMaxDrag = 1e6;
+
     Body() = default;
     ~Body() override;
 

@@ -49,10 +49,10 @@ bool Collider::inPlay() const {
 void Collider::describe(Describer& d) {
     Component::describe(d);
     d.field("shape", shape);
-    d.field("size", size);
-    d.field("radius", radius);
-    d.field("offset", offset);
-    d.field("points", points);
+    d.field("size", size, {.min = 0.0, .max = kMaxExtent});
+    d.field("radius", radius, {.min = 0.0, .max = kMaxExtent});
+    d.field("offset", offset, {.min = -kMaxExtent, .max = kMaxExtent});
+    d.field("points", points, {.min = -kMaxExtent, .max = kMaxExtent, .maxCount = kMaxPoints});
     d.field("isTrigger", isTrigger);
 }
 

@@ -41,6 +41,11 @@ struct EnumTraits<ColliderShape> {
 class Collider final : public Component {
     DD_COMPONENT(Collider)
   public:
+    // What a scene file may set: shapes of sizes the simulation can weigh, near their object,
+    // and polygons of a bounded number of points (each point is cut into pieces).
+    static constexpr double kMaxExtent = 1e4;
+    static constexpr std::size_t kMaxPoints = 64;
+
     Collider() = default;
     ~Collider() override;
 

@@ -21,7 +21,7 @@ inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 // Shapes smaller than this have no extent (Box2D welds closer points and cannot weigh slivers).
 inline constexpr float kMinEdge = 0.005f;
 inline constexpr float kMinArea = 1e-5f;
-inline constexpr float kMinMass = 1e-4f;
+inline constexpr float kMinMass = static_cast<float>(Body::kMinMass);
 inline constexpr int kVelocityIterations = 8;
 inline constexpr int kPositionIterations = 3;
 // Every collider meets every other: layers count only in queries. Mask 0 is the off switch,
