@@ -3,6 +3,7 @@
 
 #include <box2d/box2d.h>
 
+#include "platform/Log.h"
 #include "platform/files/Describe.h"
 #include "platform/physics/PhysicsImpl.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,6 +31,11 @@ Vec2 Body::velocity() const {
 }
 
 void Body::setVelocity(Vec2 v) {
+    if (!detail::finite(v)) {
+        Log::warning("body on '%s' was given velocity (%g, %g); it keeps its own",
+                     object().name.c_str(), static_cast<double>(v.x), static_cast<double>(v.y));
+        return;
+    }
     velocity_ = v;
     if (body_ != nullptr) {
         body_->SetLinearVelocity({v.x, v.y});

@@ -53,7 +53,8 @@ class Body final : public Component {
     b2Body* body_ = nullptr;
     bool on_ = false;  // simulated right now (enabled and its object live, as of the last sync)
     bool massDirty_ = true;
-    Vec2 velocity_{};  // kept until the Box2D body exists
+    bool outOfReach_ = false;  // left out of the simulation, and said so
+    Vec2 velocity_{};          // kept until the Box2D body exists
     Vec2 force_{};
     // What the body last wrote to its node, to tell a node the game moved from one it did not.
     Vec3 writtenPosition_{};

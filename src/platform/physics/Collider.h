@@ -73,8 +73,10 @@ class Collider final : public Component {
     Body* owner_ = nullptr;
     b2Body* staticBody_ = nullptr;  // its own, when it has no Body to move with
     std::vector<b2Fixture*> fixtures_;
-    bool shaped_ = false;  // built_ describes the fixtures
-    bool on_ = false;      // its fixtures' filter lets it meet others
+    bool shaped_ = false;           // built_ describes the fixtures
+    bool on_ = false;               // its fixtures' filter lets it meet others
+    bool outOfReach_ = false;       // placed out of the simulation's reach, and said so
+    bool shapeOutOfReach_ = false;  // shaped (scaled) out of it, and said so
     // What the fixtures were built from, so a change of shape, scale or placement rebuilds them.
     struct Built {
         ColliderShape shape = ColliderShape::Box;

@@ -14,6 +14,7 @@ namespace dd::detail {
 bool PhysicsImpl::buildShapes(const Collider& c, const Collider::Built& w) {
     scratchPolygons.clear();
     scratchIsCircle = false;
+    scratchOutOfReach = false;
     auto place = [&](Vec2 local) {
         Vec2 s{local.x * w.scale.x, local.y * w.scale.y};
         return w.placement + rotate(s, w.angle);
@@ -24,7 +25,12 @@ bool PhysicsImpl::buildShapes(const Collider& c, const Collider::Built& w) {
             if (!(r >= kMinEdge)) {
                 return false;
             }
-            scratchCircle.m_p = toB2(place(c.offset));
+            Vec2 centre = place(c.offset);
+            if (!(r <= kMaxCoordinate) || !reachable(centre)) {
+                scratchOutOfReach = true;
+                return false;
+            }
+            scratchCircle.m_p = toB2(centre);
             scratchCircle.m_radius = r;
             scratchIsCircle = true;
             return true;
@@ -44,6 +50,12 @@ bool PhysicsImpl::buildShapes(const Collider& c, const Collider::Built& w) {
                 scratchPoints.push_back(place(c.offset + p));
             }
             break;
+        }
+    }
+    for (Vec2 p : scratchPoints) {
+        if (!reachable(p)) {
+            scratchOutOfReach = true;
+            return false;
         }
     }
     return buildPolygons(c);
@@ -141,16 +153,29 @@ bool PhysicsImpl::buildPolygons(const Collider& c) {
 
 void PhysicsImpl::addPolygon(const Vec2* pts, int n) {
     b2Vec2 v[b2_maxPolygonVertices];
-    float area = 0.0f;
+    // Worked out exactly (in double, from the first point), as Box2D will work from it in float.
+    double area = 0.0;
+    double extent = 0.0;
     for (int i = 0; i < n; ++i) {
         v[i] = toB2(pts[i]);
-        area += cross(pts[i], pts[(i + 1) % n]);
-        if (lengthSquared(pts[(i + 1) % n] - pts[i]) <= kMinEdge * kMinEdge) {
-            return;
+        double ax = static_cast<double>(pts[i].x) - pts[0].x;
+        double ay = static_cast<double>(pts[i].y) - pts[0].y;
+        double bx = static_cast<double>(pts[(i + 1) % n].x) - pts[0].x;
+        double by = static_cast<double>(pts[(i + 1) % n].y) - pts[0].y;
+        area += ax * by - ay * bx;
+        extent = std::max(extent, ax * ax + ay * ay);
+        // Box2D welds points closer than its tolerance, whichever two they are.
+        for (int k = i + 1; k < n; ++k) {
+            if (lengthSquared(pts[k] - pts[i]) <= kMinEdge * kMinEdge) {
+                return;
+            }
         }
     }
-    if (area * 0.5f < kMinArea) {
-        return;  // a sliver (collinear corner)
+    area *= 0.5;
+    // A sliver (collinear corner), or one so thin beside its length that Box2D's float
+    // arithmetic could not tell its area from nothing.
+    if (area < kMinArea || area < 1e-5 * extent) {
+        return;
     }
     b2PolygonShape shape;
     shape.Set(v, n);
@@ -159,6 +184,13 @@ void PhysicsImpl::addPolygon(const Vec2* pts, int n) {
 
 void PhysicsImpl::rebuild(Collider& c, b2Body& host, const Collider::Built& want) {
     bool any = buildShapes(c, want);
+    if (scratchOutOfReach && !c.shapeOutOfReach_) {
+        Log::warning(
+            "collider on '%s' is scaled or placed out of the simulation's reach; it is "
+            "left out until it is shaped again",
+            c.object().name.c_str());
+    }
+    c.shapeOutOfReach_ = scratchOutOfReach;
     std::size_t count = !any ? 0 : scratchIsCircle ? 1 : scratchPolygons.size();
     b2Shape::Type type = scratchIsCircle ? b2Shape::e_circle : b2Shape::e_polygon;
     bool sameLayout = count > 0 && c.fixtures_.size() == count;
@@ -184,7 +216,9 @@ void PhysicsImpl::rebuild(Collider& c, b2Body& host, const Collider::Built& want
         }
         c.fixtures_.clear();
         b2FixtureDef def;
-        def.density = 1.0f;
+        // The body's mass is worked out by the physics itself (applyMass): Box2D's own weighing
+        // aborts on shapes small beside their distance from the body.
+        def.density = 0.0f;
         def.friction = 0.0f;
         def.restitution = 0.0f;
         def.isSensor = want.isTrigger;

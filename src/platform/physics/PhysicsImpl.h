@@ -22,6 +22,9 @@ inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 inline constexpr float kMinEdge = 0.005f;
 inline constexpr float kMinArea = 1e-5f;
 inline constexpr float kMinMass = static_cast<float>(Body::kMinMass);
+// Beyond this distance from the origin a float no longer places a shape within Box2D's
+// tolerances; what lies further is left out of the simulation.
+inline constexpr float kMaxCoordinate = 1e7f;
 inline constexpr int kVelocityIterations = 8;
 inline constexpr int kPositionIterations = 3;
 // Every collider meets every other: layers count only in queries. Mask 0 is the off switch,
@@ -59,6 +62,13 @@ inline float signedArea(const std::vector<Vec2>& p) {
 inline bool insideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     return cross(b - a, p - a) >= 0.0f && cross(c - b, p - b) >= 0.0f &&
            cross(a - c, p - c) >= 0.0f;
+}
+
+inline bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+inline bool reachable(Vec2 v) {
+    return finite(v) && std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate;
 }
 
 inline Collider* colliderOf(b2Fixture* f) {
@@ -103,6 +113,7 @@ struct PhysicsImpl {
     std::vector<b2PolygonShape> scratchPolygons;
     b2CircleShape scratchCircle;
     bool scratchIsCircle = false;
+    bool scratchOutOfReach = false;  // the shape has extent but lies beyond kMaxCoordinate
 
     // Registration (PhysicsImpl.cpp).
     void add(Body& b);
@@ -114,7 +125,13 @@ struct PhysicsImpl {
     void sync();
     static bool bodyLive(const Body& b);
     static void remember(Body& b);
+    // Whether the body's node is where the simulation can place it; says so once when it is not.
+    static bool bodyPlaceable(Body& b, Vec3 position, float rotation);
+    // The same for a collider, its body frame position given.
+    static bool colliderPlaceable(Collider& c, Vec2 at, float rotation);
     void syncBody(Body& b);
+
+    // Mass (PhysicsMass.cpp).
     void applyMass(Body& b);
     Body* ownerOf(const Collider& c) const;
     b2Body* hostOf(const Collider& c) const;

@@ -1,6 +1,7 @@
 // The fixed step: forces and frozen axes applied, Box2D stepped, bodies written to their nodes.
 #include "platform/physics/PhysicsImpl.h"
 
+#include "platform/Log.h"
 #include "platform/scene/Object.h"
 
 namespace dd::detail {
@@ -12,7 +13,13 @@ void PhysicsImpl::step(float dt) {
             continue;
         }
         if (b->force_.x != 0.0f || b->force_.y != 0.0f) {
-            b->body_->ApplyForceToCenter(toB2(b->force_), true);
+            if (finite(b->force_)) {
+                b->body_->ApplyForceToCenter(toB2(b->force_), true);
+            } else {
+                Log::warning("body on '%s' was pushed by (%g, %g); the push is dropped",
+                             b->object().name.c_str(), static_cast<double>(b->force_.x),
+                             static_cast<double>(b->force_.y));
+            }
         }
         if (b->freezeX) {
             b2Vec2 v = b->body_->GetLinearVelocity();

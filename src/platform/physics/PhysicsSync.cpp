@@ -37,23 +37,74 @@ void PhysicsImpl::remember(Body& b) {
     b.writtenStamp_ = n.moveStamp();
 }
 
+bool PhysicsImpl::bodyPlaceable(Body& b, Vec3 position, float rotation) {
+    bool ok = reachable({position.x, position.y}) && std::isfinite(rotation);
+    if (!ok && !b.outOfReach_) {
+        Log::warning(
+            "body on '%s' is at (%g, %g), out of the simulation's reach; it is left out "
+            "until it is placed again",
+            b.object().name.c_str(), static_cast<double>(position.x),
+            static_cast<double>(position.y));
+    }
+    b.outOfReach_ = !ok;
+    return ok;
+}
+
+bool PhysicsImpl::colliderPlaceable(Collider& c, Vec2 at, float rotation) {
+    bool ok = reachable(at) && std::isfinite(rotation);
+    if (!ok && !c.outOfReach_) {
+        Log::warning(
+            "collider on '%s' is at (%g, %g) from its body, out of the simulation's "
+            "reach; it is left out until it is placed again",
+            c.object().name.c_str(), static_cast<double>(at.x), static_cast<double>(at.y));
+    }
+    c.outOfReach_ = !ok;
+    return ok;
+}
+
+namespace {
+
+// What Box2D is handed for a value the game may set to anything.
+float usableDrag(const Body& b) {
+    float d = b.linearDrag;
+    if (d >= 0.0f && d <= static_cast<float>(Body::kMaxDrag)) {
+        return d;
+    }
+    Log::warning("body on '%s' has drag %g; using %g", b.object().name.c_str(),
+                 static_cast<double>(d), d > 0.0f ? Body::kMaxDrag : 0.0);
+    return d > 0.0f ? static_cast<float>(Body::kMaxDrag) : 0.0f;
+}
+
+float usableGravityScale(const Body& b) {
+    float g = b.gravityScale;
+    if (std::isfinite(g)) {
+        return g;
+    }
+    Log::warning("body on '%s' has gravity scale %g; using 0", b.object().name.c_str(),
+                 static_cast<double>(g));
+    return 0.0f;
+}
+
+}  // namespace
+
 void PhysicsImpl::syncBody(Body& b) {
-    bool live = bodyLive(b);
     const Node& n = b.node();
+    Vec3 p = n.position();
+    float r = n.worldRotationZ();
+    bool live = bodyLive(b) && bodyPlaceable(b, p, r);
     if (b.body_ == nullptr) {
         if (!live) {
             return;
         }
         b2BodyDef def;
         def.type = b2_dynamicBody;
-        Vec3 p = n.position();
         def.position = {p.x, p.y};
-        def.angle = n.worldRotationZ() * kDegToRad;
-        def.linearVelocity = toB2(b.velocity_);
+        def.angle = r * kDegToRad;
+        def.linearVelocity = finite(b.velocity_) ? toB2(b.velocity_) : b2Vec2(0.0f, 0.0f);
         def.allowSleep = false;
         def.fixedRotation = b.fixedRotation;
-        def.gravityScale = b.gravityScale;
-        def.linearDamping = b.linearDrag;
+        def.gravityScale = usableGravityScale(b);
+        def.linearDamping = usableDrag(b);
         b.body_ = world.CreateBody(&def);
         b.on_ = true;
         b.massDirty_ = true;
@@ -70,8 +121,6 @@ void PhysicsImpl::syncBody(Body& b) {
     if (!live) {
         return;
     }
-    Vec3 p = n.position();
-    float r = n.worldRotationZ();
     if (n.moveStamp() != b.writtenStamp_ || p != b.writtenPosition_ || r != b.writtenRotation_) {
         // The game put the node somewhere: the body goes there, keeping its velocity.
         b.body_->SetTransform({p.x, p.y}, r * kDegToRad);
@@ -79,11 +128,11 @@ void PhysicsImpl::syncBody(Body& b) {
         remember(b);
     }
     if (b.gravityScale != b.appliedGravityScale_) {
-        b.body_->SetGravityScale(b.gravityScale);
+        b.body_->SetGravityScale(usableGravityScale(b));
         b.appliedGravityScale_ = b.gravityScale;
     }
     if (b.linearDrag != b.appliedDrag_) {
-        b.body_->SetLinearDamping(b.linearDrag);
+        b.body_->SetLinearDamping(usableDrag(b));
         b.appliedDrag_ = b.linearDrag;
     }
     if (b.fixedRotation != b.appliedFixedRotation_) {
@@ -94,31 +143,6 @@ void PhysicsImpl::syncBody(Body& b) {
     if (b.mass != b.appliedMass_) {
         b.massDirty_ = true;
     }
-}
-
-void PhysicsImpl::applyMass(Body& b) {
-    float m = b.mass;
-    if (!(m >= kMinMass)) {
-        Log::warning("body on '%s' has mass %g; using %g", b.object().name.c_str(),
-                     static_cast<double>(m), static_cast<double>(kMinMass));
-        m = kMinMass;
-    }
-    // The shapes give the centre and the spread of the mass; the field gives the amount.
-    b.body_->ResetMassData();
-    b2MassData shaped;
-    b.body_->GetMassData(&shaped);
-    b2MassData data;
-    data.mass = m;
-    if (shaped.mass > 0.0f) {
-        data.center = shaped.center;
-        data.I = shaped.I * (m / shaped.mass);
-    } else {
-        data.center = {0.0f, 0.0f};
-        data.I = m * 0.1f;
-    }
-    b.body_->SetMassData(&data);
-    b.appliedMass_ = b.mass;
-    b.massDirty_ = false;
 }
 
 Body* PhysicsImpl::ownerOf(const Collider& c) const {
@@ -167,6 +191,30 @@ void PhysicsImpl::setFilter(Collider& c, bool on) {
 
 void PhysicsImpl::syncCollider(Collider& c) {
     bool live = c.enabled && c.object().activeInHierarchy();
+    Body* owner = ownerOf(c);
+    // Where it stands, in its body's frame or (static) in the world.
+    Vec2 at{};
+    float angle = 0.0f;
+    if (owner != nullptr) {
+        const Node& bn = owner->node();
+        if (&bn != &c.node()) {
+            float br = bn.worldRotationZ();
+            Vec3 d = c.node().position() - bn.position();
+            at = rotate({d.x, d.y}, -br);
+            angle = c.node().worldRotationZ() - br;
+        }
+    } else {
+        Vec3 p = c.node().position();
+        at = {p.x, p.y};
+        angle = c.node().worldRotationZ();
+    }
+    if (!colliderPlaceable(c, at, angle)) {
+        // Left out: switched off where it was, or not made at all.
+        if (c.on_) {
+            setFilter(c, false);
+        }
+        return;
+    }
     if (!live) {
         if (c.on_) {
             setFilter(c, false);
@@ -177,7 +225,6 @@ void PhysicsImpl::syncCollider(Collider& c) {
         // Not made yet: it is made now and switched off, so that a pooled element's first
         // spawn in a run allocates nothing.
     }
-    Body* owner = ownerOf(c);
     if (owner != c.owner_) {
         detach(c);
         c.owner_ = owner;
@@ -191,16 +238,11 @@ void PhysicsImpl::syncCollider(Collider& c) {
         if (host == nullptr) {
             return;  // its body has not been on yet, so there is nothing to move with
         }
-        const Node& bn = owner->node();
-        if (&bn != &c.node()) {
-            float br = bn.worldRotationZ();
-            Vec3 d = c.node().position() - bn.position();
-            want.placement = rotate({d.x, d.y}, -br);
-            want.angle = c.node().worldRotationZ() - br;
-        }
+        want.placement = at;
+        want.angle = angle;
     } else {
         Vec3 p = c.node().position();
-        float r = c.node().worldRotationZ();
+        float r = angle;
         if (c.staticBody_ == nullptr) {
             b2BodyDef def;
             def.type = b2_staticBody;

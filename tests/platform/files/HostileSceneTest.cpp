@@ -46,9 +46,9 @@ std::vector<HostileCase> hostileCases() {
         return objects(R"({"body": {}, "colliders": [)" + fields + "]}");
     };
     return {
-        {"more objects than the cap", scene(objects(repeated("{}", 10001))), "scene.json",
+        {"more objects than the cap", scene(objects(repeated(R"({"tag": "t"})", 10001))), "scene.json",
          "/objects/10000", "more than 10000 objects"},
-        {"deeply nested arrays", scene(objects(std::string(600, '[') + std::string(600, ']'))),
+        {"deeply nested arrays", scene(objects(std::string(100000, '[') + std::string(100000, ']'))),
          "scene.json", "/objects/0/0/0", "nested more than 512 levels"},
         {"a long chain of base files",
          [](const std::function<void(std::string, std::string)>& write) {
