@@ -155,6 +155,39 @@ void superCar(Painter& p) {
     }
 }
 
+// The super car after its crash: dented, sooty, one wheel gone.
+void superCarDamaged(Painter& p) {
+    float w = p.width(), h = p.height();
+    Color body = shade(kDanger, 0.6f);
+    p.fillLit(polygon({{w * 0.04f, h * 0.74f},
+                       {w * 0.1f, h * 0.5f},
+                       {w * 0.4f, h * 0.42f},
+                       {w * 0.5f, h * 0.5f},
+                       {w * 0.72f, h * 0.4f},
+                       {w * 0.96f, h * 0.62f},
+                       {w * 0.92f, h * 0.78f}}),
+              body, kBlack, h * 0.4f, h * 0.78f, 0.1f);
+    p.fillOutlined(ellipse({w * 0.46f, h * 0.42f}, {w * 0.12f, h * 0.1f}), rgb(0x3B4A5A), kBlack);
+    p.fill(capsule({w * 0.4f, h * 0.36f}, {w * 0.52f, h * 0.46f}, h * 0.015f), kWhite);
+    p.fillOutlined(circle({w * 0.78f, h * 0.78f}, h * 0.18f), rgb(0x1E2630), kBlack);
+    for (int i = 0; i < 3; ++i) {
+        float k = static_cast<float>(i);
+        p.fill(circle({w * (0.3f + 0.08f * k), h * (0.3f - 0.1f * k)}, h * (0.08f + 0.03f * k)),
+               rgb(0x5D6F82, 0.6f - 0.15f * k));
+    }
+}
+
+// The magnet's pull around the vehicle: a soft blue field with a dashed rim.
+void magnetField(Painter& p) {
+    float w = p.width();
+    Vec2 c{w * 0.5f, w * 0.5f};
+    p.fill(circle(c, w * 0.48f), rgb(0x0072B2, 0.12f));
+    for (int i = 0; i < 12; ++i) {
+        float a = static_cast<float>(i) * kPi / 6.0f;
+        p.fill(arc(c, w * 0.45f, w * 0.03f, a, a + kPi / 10.0f), rgb(0x56B4E9, 0.75f));
+    }
+}
+
 // ---- obstacles and dangers ---------------------------------------------------------------
 
 void rock(Painter& p) {
@@ -757,6 +790,11 @@ const std::array kSprites = {
     SpriteArt{"hoverboard-3", 1.6f * U, 0.6f * U, hoverboardOrange},
     SpriteArt{"hoverboard-4", 1.6f * U, 0.6f * U, hoverboardPurple},
     SpriteArt{"supercar", 2.0f * U, 0.9f * U, superCar},
+    SpriteArt{"supercar-damaged", 2.0f * U, 0.9f * U, superCarDamaged},
+    // The first skins under plain names, for scenes that name the vehicle without its skin.
+    SpriteArt{"submarine", 1.6f * U, 0.9f * U, submarineYellow},
+    SpriteArt{"hoverboard", 1.6f * U, 0.6f * U, hoverboardBlue},
+    SpriteArt{"magnet-field", 2.0f * U, 2.0f * U, magnetField, 1.0f, false, Motion::Pulse},
     // Obstacles and dangers.
     SpriteArt{"rock", 1.2f * U, 2.4f * U, rock},
     SpriteArt{"mine", 1.0f * U, 1.0f * U, mine},
