@@ -88,7 +88,7 @@ TEST_F(Menu, OnlyASavedSwitchOfOneStartsTheMusic) {
         EXPECT_EQ(get<AudioSource>("music").isPlaying(), c.on) << c.saved;
         EXPECT_EQ(musicStarts(), c.on ? 1u : 0u) << c.saved;
         EXPECT_EQ(sprite("soundButton"), c.on ? "sound-on" : "sound-off") << c.saved;
-        EXPECT_EQ(sprite("soundButton2"), "sound-second") << c.saved;  // only the first button
+        EXPECT_EQ(sprite("soundButton2"), "icon-sound-on") << c.saved;  // only the first button
         EXPECT_EQ(store().getInt("AudioEnabled"), c.saved) << c.saved;
     }
 }
