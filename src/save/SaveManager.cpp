@@ -3,6 +3,7 @@
 #include "save/SaveManager.h"
 
 #include <cassert>
+#include <cstdint>
 
 #include "platform/Log.h"
 #include "platform/store/PreferenceStore.h"
@@ -41,6 +42,17 @@ static_assert(kGeneralFields[0].key == kStockMarker, "the stock group starts at 
 static_assert(kGeneralFields[kStockCount].key == kSkinMarker,
               "the skin group starts at its marker");
 
+// The store's stamp when the record last took its general values, and its mission values, from
+// it. A store read anew after that (its save could be reached only after start) holds the saved
+// values; the record's were based on defaults and must not be written over them.
+std::uint64_t gGeneralSeen = 0;
+std::uint64_t gMissionSeen = 0;
+std::uint64_t gMissionWarned = 0;
+
+bool readAnewSince(const PreferenceStore& prefs, std::uint64_t seen) {
+    return prefs.lateReadStamp() > seen;
+}
+
 PreferenceStore& store() {
     PreferenceStore* shared = PreferenceStore::shared();
     assert(shared != nullptr && "the saved-data record needs PreferenceStore::shared()");
@@ -59,7 +71,28 @@ void writeFrom(PreferenceStore& prefs, std::span<const SaveManager::SavedField> 
     }
 }
 
+// Takes the general values from a store that has just read the save it could not read at start.
+void catchUp(PreferenceStore& prefs) {
+    if (readAnewSince(prefs, gGeneralSeen)) {
+        Log::warning(
+            "The saved game could be read only now; its values replace the ones "
+            "played with since the start");
+        readInto(prefs, SaveManager::generalFields());
+        gGeneralSeen = PreferenceStore::latestStamp();
+    }
+}
+
+void flushAndCatchUp(PreferenceStore& prefs) {
+    prefs.flush();
+    catchUp(prefs);
+}
+
 }  // namespace
+
+void resetSaveTracking() {
+    gGeneralSeen = PreferenceStore::latestStamp();
+    gMissionSeen = PreferenceStore::latestStamp();
+}
 
 std::span<const SaveManager::SavedField> SaveManager::generalFields() {
     return kGeneralFields;
@@ -86,16 +119,19 @@ void SaveManager::LoadData() {
     if (!prefs.has(kSkinMarker)) {
         // Saves from before the skins existed get them from the record.
         writeFrom(prefs, skinFields());
-        prefs.flush();
-        return;
+        flushAndCatchUp(prefs);
+    } else {
+        readInto(prefs, skinFields());
     }
-    readInto(prefs, skinFields());
+    gGeneralSeen = PreferenceStore::latestStamp();
 }
 
 void SaveManager::SaveData() {
     PreferenceStore& prefs = store();
+    // Read anew by someone else's flush: what the record holds must not go over the save.
+    catchUp(prefs);
     writeFrom(prefs, generalFields());
-    prefs.flush();
+    flushAndCatchUp(prefs);
 }
 
 void SaveManager::LoadMissionData() {
@@ -104,6 +140,7 @@ void SaveManager::LoadMissionData() {
     // must not see its slots change under it.
     missionID = std::make_shared<MissionSlots>(MissionSlots{-1, -1, -1});
     missionData = std::make_shared<MissionSlots>(MissionSlots{0, 0, 0});
+    gMissionSeen = PreferenceStore::latestStamp();
     if (!prefs.has(kMissionsKey)) {
         SaveMissionData();
         return;
@@ -119,6 +156,17 @@ void SaveManager::SaveMissionData() {
     assert(missionID != nullptr && missionData != nullptr &&
            "SaveMissionData before the mission data was loaded");
     PreferenceStore& prefs = store();
+    if (readAnewSince(prefs, gMissionSeen)) {
+        // The slots and the completion string were set up before the save could be read; the
+        // saved ones stay until the next LoadMissionData hands them to the missions.
+        if (gMissionWarned != prefs.lateReadStamp()) {
+            gMissionWarned = prefs.lateReadStamp();
+            Log::warning(
+                "The saved game could be read only now; its missions are kept and this "
+                "scene's mission progress is not saved");
+        }
+        return;
+    }
     for (std::size_t s = 0; s < kMissionIdKeys.size(); ++s) {
         prefs.setInt(kMissionIdKeys[s], (*missionID)[s]);
         prefs.setInt(kMissionDataKeys[s], (*missionData)[s]);

@@ -87,5 +87,7 @@ class SaveManager {
 
 // Puts every field of the record back to its start-of-process value (tests call it between cases).
 void resetSavedData();
+// Forgets what the record knew about the stores it read (part of resetSavedData).
+void resetSaveTracking();
 
 }  // namespace dd

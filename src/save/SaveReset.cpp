@@ -23,6 +23,7 @@ void resetSavedData() {
     SaveManager::missionID.reset();
     SaveManager::missionData.reset();
     SaveManager::missionDataString.clear();
+    resetSaveTracking();
 }
 
 }  // namespace dd

@@ -3,7 +3,9 @@
 #include "save/SaveManager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -360,6 +362,179 @@ TEST(SaveManager, MissionKeysReachTheFileOnlyWithTheNextFlush) {
     EXPECT_EQ(onDisk.getInt("Mission1Data", 99), 0);
     EXPECT_EQ(onDisk.getInt("Mission2Data", 99), 5);
     EXPECT_EQ(onDisk.getInt("Mission3Data", 99), 0);
+}
+
+void execSql(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message != nullptr ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// A player's save: coins, a best distance, stock, a bought skin, mission progress.
+void writePlayersSave(PreferenceStore& prefs) {
+    resetSavedData();
+    setRecord({1000, 420, 2, 7, 1, 3, 4, 0, 1, 1, 0, 2, 1, 1, 0});
+    SaveManager::SaveData();
+    SaveManager::missionID = std::make_shared<MissionSlots>(MissionSlots{2, 3, 5});
+    SaveManager::missionData = std::make_shared<MissionSlots>(MissionSlots{0, 40, 0});
+    SaveManager::missionDataString = "011000";
+    SaveManager::SaveMissionData();
+    prefs.setInt("MagnetCount", 4);
+    ASSERT_TRUE(prefs.flush());
+    resetSavedData();
+}
+const Ints kPlayersValues = {1000, 420, 2, 7, 1, 3, 4, 0, 1, 1, 0, 2, 1, 1, 0};
+
+// A marker key whose value cannot be read must not send the record down the first-launch path:
+// that would save defaults over every key of its group.
+TEST(SaveManager, AnUnreadableValueLosesOnlyItselfAndTheFileIsKept) {
+    struct Case {
+        const char* key;
+        const char* values;  // the damaged row's int_value, text_value
+    };
+    const std::vector<Case> cases = {
+        {"Coin ammount", "5000000000, NULL"},
+        {"Skin ID", "'one', NULL"},
+        {"Shield", "x'07', NULL"},
+        {"Best Distance", "420.5, NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TestWorld tw;
+        writePlayersSave(tw.store());
+        execSql(saveFile(tw), std::string("UPDATE prefs SET (int_value, text_value) = (") +
+                                  c.values + ") WHERE key = '" + c.key + "'");
+        tw.reopenStore();
+
+        SaveManager::LoadData();
+        SaveManager::LoadMissionData();
+
+        Ints expected = kPlayersValues;
+        std::size_t damaged = 0;
+        while (std::string(kGeneralKeys[damaged]) != c.key) {
+            ++damaged;
+        }
+        expected[damaged] = 0;  // the damaged value alone reads as its default
+        EXPECT_EQ(recordValues(), expected);
+        EXPECT_EQ(*SaveManager::missionID, (MissionSlots{2, 3, 5}));
+        EXPECT_EQ(SaveManager::missionDataString, "011000");
+
+        SaveManager::coinAmmount += 5;  // a purchase of the session, saved
+        SaveManager::SaveData();
+        expected[0] += 5;
+        const std::filesystem::path copy = tw.store().copiedAsidePath();
+        ASSERT_FALSE(copy.empty());
+        {
+            // The copy holds the save as it was, damaged row included.
+            PreferenceStore kept(copy);
+            EXPECT_FALSE(kept.damagedFileMovedAside());
+            EXPECT_TRUE(kept.has(c.key));
+            EXPECT_EQ(kept.getInt("MagnetCount"), 4);
+            for (std::size_t i = 0; i < kGeneralKeys.size(); ++i) {
+                if (i != damaged) {
+                    EXPECT_EQ(kept.getInt(kGeneralKeys[i], -99), kPlayersValues[i])
+                        << kGeneralKeys[i];
+                }
+            }
+        }
+        tw.reopenStore();
+        resetSavedData();
+        SaveManager::LoadData();
+        EXPECT_EQ(recordValues(), expected);
+        EXPECT_EQ(tw.store().getInt("MagnetCount"), 4);
+    }
+}
+
+// Another program holds the save locked while the game starts: the store cannot read it and the
+// record starts from the defaults of a first launch. None of that may reach the file once the
+// lock is gone.
+TEST(SaveManager, ASaveLockedAtStartKeepsEverySavedValue) {
+    enum class Release { BeforeTheFirstLoad, BeforeASave, BeforeAnotherFlush };
+    struct Case {
+        const char* name;
+        Release release;
+    };
+    const std::vector<Case> cases = {
+        {"released before the first load", Release::BeforeTheFirstLoad},
+        {"released during play, then the record saves", Release::BeforeASave},
+        {"released during play, then something else flushes", Release::BeforeAnotherFlush},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        const std::filesystem::path file = tw.dataDir() / "locked.db";
+        {
+            PreferenceStore first(file);
+            PreferenceStore::setShared(&first);
+            writePlayersSave(first);
+        }
+        sqlite3* locker = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(locker,
+                               "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                               "SELECT count(*) FROM prefs",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const auto release = [&]() {
+            sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(locker);
+            locker = nullptr;
+        };
+
+        auto prefs = std::make_unique<PreferenceStore>(file);
+        PreferenceStore::setShared(prefs.get());
+        ASSERT_FALSE(prefs->has("Coin ammount"));
+        if (c.release == Release::BeforeTheFirstLoad) {
+            release();
+        }
+        // A gameplay scene starts: the record loads, the missions set up their slots.
+        SaveManager::LoadData();
+        SaveManager::LoadMissionData();
+        if (SaveManager::missionDataString.empty()) {  // what looks like a first launch
+            SaveManager::missionID = std::make_shared<MissionSlots>(MissionSlots{0, 1, 2});
+            SaveManager::missionDataString = "000000";
+        }
+        (*SaveManager::missionData)[1] += 1;
+        SaveManager::SaveMissionData();
+        if (locker != nullptr) {
+            release();
+        }
+        if (c.release == Release::BeforeAnotherFlush) {
+            prefs->setInt("_DemRate", 1);
+            ASSERT_TRUE(prefs->flush());
+        }
+        // The run ends: a pick-up, the coins, a save; the missions save their slots.
+        SaveManager::revive += 1;
+        SaveManager::coinAmmount += 3;
+        SaveManager::SaveData();
+        (*SaveManager::missionData)[1] += 1;
+        SaveManager::SaveMissionData();
+        SaveManager::SaveData();
+
+        // Read before anything was played, the save takes the whole session's progress. Read
+        // later, it wins over what was played on defaults. Either way nothing saved is lost.
+        Ints values = kPlayersValues;
+        int missionProgress = 40;
+        if (c.release == Release::BeforeTheFirstLoad) {
+            values[0] += 3;
+            values[5] += 1;
+            missionProgress += 2;
+        }
+        EXPECT_EQ(recordValues(), values);
+        prefs.reset();
+        PreferenceStore onDisk(file);
+        StoredInts expected;
+        std::copy(values.begin(), values.end(), expected.begin());
+        EXPECT_EQ(storedValues(onDisk), expected);
+        EXPECT_EQ(onDisk.getString("Missions"), "011000");
+        EXPECT_EQ(onDisk.getInt("Mission1", -9), 2);
+        EXPECT_EQ(onDisk.getInt("Mission2Data", -9), missionProgress);
+        EXPECT_EQ(onDisk.getInt("MagnetCount"), 4);
+    }
 }
 
 #ifndef NDEBUG

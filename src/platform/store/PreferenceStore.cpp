@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -21,6 +22,12 @@ namespace dd {
 namespace {
 
 PreferenceStore* gShared = nullptr;
+std::uint64_t gLateReads = 0;
+
+// Unreadable values are named one by one up to this many, then counted.
+constexpr int kNamedProblems = 8;
+// Keys echoed into the log are cut to this many bytes.
+constexpr std::size_t kShownKeyBytes = 48;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, "
@@ -50,12 +57,105 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Errors of an open that a read-only open may get past: the file or its folder cannot be written.
+bool isNotWritable(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_AUTH;
+}
+
 std::string sqliteError(sqlite3* db) {
     return db != nullptr ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
     return std::filesystem::path(file.string() + suffix);
+}
+
+// A text column by its length: a text may hold NUL bytes, and all of it is the value.
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    return chars != nullptr ? std::string(chars, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+// A key as it may appear in a log line: cut short, with anything unprintable escaped so that a
+// key cannot break or forge a line.
+std::string shownKey(std::string_view key) {
+    std::string out;
+    for (std::size_t i = 0; i < key.size() && i < kShownKeyBytes; ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        }
+    }
+    if (key.size() > kShownKeyBytes) {
+        out += "...";
+    }
+    return out;
+}
+
+// Why a row of prefs holds no value the store can give back, or empty when it holds one.
+std::string rowProblem(sqlite3_stmt* rows) {
+    const int intType = sqlite3_column_type(rows, 1);
+    const int textType = sqlite3_column_type(rows, 2);
+    const auto kind = [](sqlite3_stmt* stmt, int column, int type) -> std::string {
+        switch (type) {
+            case SQLITE_INTEGER:
+                return "a whole number";
+            case SQLITE_FLOAT: {
+                char number[32];
+                std::snprintf(number, sizeof number, "%g", sqlite3_column_double(stmt, column));
+                return std::string("a real number (") + number + ")";
+            }
+            case SQLITE_TEXT:
+                return "a text";
+            case SQLITE_BLOB:
+                return "a blob of " + std::to_string(sqlite3_column_bytes(stmt, column)) + " bytes";
+            default:
+                return "nothing";
+        }
+    };
+    if (intType == SQLITE_INTEGER && textType == SQLITE_NULL) {
+        const sqlite3_int64 number = sqlite3_column_int64(rows, 1);
+        if (number < std::numeric_limits<std::int32_t>::min() ||
+            number > std::numeric_limits<std::int32_t>::max()) {
+            return "the number " + std::to_string(number) + " does not fit in 32 bits";
+        }
+        return {};
+    }
+    if (intType == SQLITE_NULL && textType == SQLITE_TEXT) {
+        return {};
+    }
+    if (intType == SQLITE_NULL && textType == SQLITE_NULL) {
+        return "the row holds no value";
+    }
+    if (intType != SQLITE_NULL && textType != SQLITE_NULL) {
+        return "the row holds both a number and a text";
+    }
+    if (intType != SQLITE_NULL) {
+        return "the number column holds " + kind(rows, 1, intType);
+    }
+    return "the text column holds " + kind(rows, 2, textType);
+}
+
+// An SQLite URI for a file name, with the characters a URI gives a meaning escaped.
+std::string fileUri(const std::filesystem::path& file, const char* query) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
 }
 
 std::string utcStamp() {
@@ -88,9 +188,20 @@ bool hasSqliteHeader(const std::filesystem::path& file) {
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
     std::string error;
     if (!open(error)) {
-        Log::error("Could not open preferences %s: %s; keeping them in memory until a save works",
-                   file_.c_str(), error.c_str());
+        if (readOnly_) {
+            // The reasons go last: a long one may be cut at the end of the log line.
+            Log::error(
+                "Saved progress %s was read, but saving is off until it can be written; play "
+                "goes on (%s)",
+                file_.c_str(), error.c_str());
+        } else {
+            Log::error(
+                "Could not open preferences %s; the game runs without its saved progress and "
+                "keeps changes in memory until a save works (%s)",
+                file_.c_str(), error.c_str());
+        }
     }
+    starting_ = false;
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -107,25 +218,34 @@ bool PreferenceStore::has(std::string_view key) const {
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
     const auto it = entries_.find(key);
-    return it != entries_.end() && !it->second.isText ? it->second.number : defaultValue;
+    return it != entries_.end() && !it->second.isText && it->second.problem.empty()
+               ? it->second.number
+               : defaultValue;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
     const auto it = entries_.find(key);
-    return it != entries_.end() && it->second.isText ? it->second.text : std::string(defaultValue);
+    return it != entries_.end() && it->second.isText && it->second.problem.empty()
+               ? it->second.text
+               : std::string(defaultValue);
 }
 
 void PreferenceStore::setInt(std::string_view key, int value) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) {
-        entries_.emplace(std::string(key), Entry{false, value, {}, true});
+        entries_.emplace(std::string(key), Entry{false, value, {}, true, {}});
         return;
     }
     Entry& entry = it->second;
-    if (entry.isText || entry.number != value) {
+    if (entry.isText || entry.number != value || !entry.problem.empty()) {
+        if (entry.isText) {
+            keepBeforeKindChange(key, entry);
+        }
+        entry.fromFile = false;
         entry.isText = false;
         entry.number = value;
         entry.text.clear();
+        entry.problem.clear();
         entry.changed = true;
     }
 }
@@ -133,14 +253,19 @@ void PreferenceStore::setInt(std::string_view key, int value) {
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) {
-        entries_.emplace(std::string(key), Entry{true, 0, std::string(value), true});
+        entries_.emplace(std::string(key), Entry{true, 0, std::string(value), true, {}});
         return;
     }
     Entry& entry = it->second;
-    if (!entry.isText || entry.text != value) {
+    if (!entry.isText || entry.text != value || !entry.problem.empty()) {
+        if (!entry.isText) {
+            keepBeforeKindChange(key, entry);
+        }
+        entry.fromFile = false;
         entry.isText = true;
         entry.number = 0;
         entry.text.assign(value);
+        entry.problem.clear();
         entry.changed = true;
     }
 }
@@ -165,7 +290,19 @@ bool PreferenceStore::flush() {
     }
     std::string error;
     if (db_ == nullptr && !open(error)) {
-        Log::error("Could not save preferences to %s: %s; they are kept for the next save",
+        if (readOnly_) {
+            Log::error("Saving is off until %s can be written; progress is kept in memory (%s)",
+                       file_.c_str(), error.c_str());
+        } else {
+            Log::error("Could not save preferences to %s: %s; they are kept for the next save",
+                       file_.c_str(), error.c_str());
+        }
+        return false;
+    }
+    readOnly_ = false;
+    // Unreadable values may be overwritten now; the file as it was is kept first.
+    if (copyBeforeWriting_ && !copyAside(error)) {
+        Log::error("Did not save preferences to %s: %s; they are kept for the next save",
                    file_.c_str(), error.c_str());
         return false;
     }
@@ -215,6 +352,10 @@ std::filesystem::path PreferenceStore::asideName(const std::filesystem::path& fi
     return candidate;
 }
 
+std::uint64_t PreferenceStore::latestStamp() {
+    return gLateReads;
+}
+
 PreferenceStore* PreferenceStore::shared() {
     return gShared;
 }
@@ -224,12 +365,25 @@ void PreferenceStore::setShared(PreferenceStore* store) {
 
 bool PreferenceStore::open(std::string& error) {
     assert(db_ == nullptr);
+    const bool readBefore = fileRead_;
+    lastOpenCode_ = SQLITE_OK;
     const OpenResult result = tryOpen(error);
     if (result == OpenResult::Ok) {
         return true;
     }
+    if (lastOpenCode_ == SQLITE_OK && db_ != nullptr) {
+        lastOpenCode_ = sqlite3_extended_errcode(db_);
+    }
     close();
     if (result == OpenResult::Failed) {
+        // Progress that can be read but not written is still the player's: show it, and save
+        // nothing until the file can be written.
+        if (!readBefore && isNotWritable(lastOpenCode_)) {
+            readOnlyLoad();
+        }
+        if (!readBefore && fileRead_) {
+            readOnly_ = true;
+        }
         return false;
     }
     const std::string reason = error;
@@ -266,9 +420,23 @@ PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& error) {
             return OpenResult::Damaged;
         }
     }
+    // SQLite reports a companion it cannot open as a fault of the file itself; name the one that
+    // is in the way. It is left alone: it may be what someone put there.
+    for (const char* suffix : kCompanions) {
+        const fs::path companion = withSuffix(file_, suffix);
+        const fs::file_status companionStatus = fs::symlink_status(companion, ec);
+        if (fs::exists(companionStatus) && !fs::is_regular_file(companionStatus)) {
+            error = companion.string() + " is " +
+                    (fs::is_directory(companionStatus) ? "a folder" : "not a regular file") +
+                    " where SQLite keeps a file of its own";
+            lastOpenCode_ = SQLITE_ERROR;
+            return OpenResult::Failed;
+        }
+    }
 
     const int rc =
         sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    lastOpenCode_ = rc;
     if (rc != SQLITE_OK) {
         error = sqliteError(db_);
         return isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
@@ -317,10 +485,7 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
         error = sqliteError(db_);
         return isDamage(sqlite3_extended_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
     };
-    const auto text = [](sqlite3_stmt* stmt, int column) {
-        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return std::string(chars != nullptr ? chars : "");
-    };
+    const auto text = columnText;
 
     bool hasPrefs = false;
     bool hasOtherTables = false;
@@ -403,51 +568,65 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
                            nullptr) != SQLITE_OK) {
         return failure();
     }
+    const bool late = !fileRead_ && !starting_;
     int unreadable = 0;
+    int skippedKeys = 0;
     int overridden = 0;
+    int taken = 0;
     int rc;
     while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
-        const int keyType = sqlite3_column_type(rows.stmt, 0);
-        const int intType = sqlite3_column_type(rows.stmt, 1);
-        const int textType = sqlite3_column_type(rows.stmt, 2);
-        Entry loaded;
-        if (keyType != SQLITE_TEXT) {
-            ++unreadable;
+        if (sqlite3_column_type(rows.stmt, 0) != SQLITE_TEXT) {
+            // Not a name this game ever writes; the row stays in the file untouched.
+            ++skippedKeys;
             continue;
         }
-        if (intType == SQLITE_INTEGER && textType == SQLITE_NULL) {
-            const sqlite3_int64 number = sqlite3_column_int64(rows.stmt, 1);
-            if (number < std::numeric_limits<std::int32_t>::min() ||
-                number > std::numeric_limits<std::int32_t>::max()) {
-                ++unreadable;
-                continue;
+        std::string key = text(rows.stmt, 0);
+        Entry loaded;
+        loaded.fromFile = true;
+        loaded.problem = rowProblem(rows.stmt);
+        if (!loaded.problem.empty()) {
+            // The key exists, so nobody takes it for a first launch; it reads as the default.
+            if (unreadable < kNamedProblems) {
+                Log::warning(
+                    "Saved value \"%s\" cannot be read (%s) and reads as its default; "
+                    "file %s",
+                    shownKey(key).c_str(), loaded.problem.c_str(), file_.c_str());
             }
-            loaded.number = static_cast<std::int32_t>(number);
-        } else if (intType == SQLITE_NULL && textType == SQLITE_TEXT) {
+            ++unreadable;
+        } else if (sqlite3_column_type(rows.stmt, 1) == SQLITE_INTEGER) {
+            loaded.number = static_cast<std::int32_t>(sqlite3_column_int64(rows.stmt, 1));
+        } else {
             loaded.isText = true;
             loaded.text = text(rows.stmt, 2);
-        } else {
-            ++unreadable;
-            continue;
         }
         // The file is read for the first time only now when it could not be reached at start.
         // Whatever the game wrote meanwhile was based on defaults, not on this save, so the
         // saved values win: a first-launch default must never overwrite a real save. Once the
         // file has been read, a key changed in memory keeps the newer value.
-        auto [it, inserted] = entries_.try_emplace(text(rows.stmt, 0), loaded);
-        if (!inserted && (!it->second.changed || !fileRead_)) {
+        auto [it, inserted] = entries_.try_emplace(std::move(key), loaded);
+        if (inserted) {
+            ++taken;
+        } else if (!it->second.changed || !fileRead_) {
             if (it->second.changed) {
                 ++overridden;
             }
+            ++taken;
             it->second = std::move(loaded);
         }
     }
     if (rc != SQLITE_DONE) {
         return failure();
     }
-    if (unreadable > 0) {
-        Log::warning("Preferences %s: ignored %d rows that hold no valid value", file_.c_str(),
-                     unreadable);
+    if (unreadable > kNamedProblems) {
+        Log::warning("Preferences %s: %d more values cannot be read and read as their defaults",
+                     file_.c_str(), unreadable - kNamedProblems);
+    }
+    if (skippedKeys > 0) {
+        Log::warning("Preferences %s: ignored %d rows whose key is not a text", file_.c_str(),
+                     skippedKeys);
+    }
+    if (unreadable > 0 || skippedKeys > 0) {
+        copyBeforeWriting_ = copiedAsidePath_.empty();
     }
     if (overridden > 0) {
         Log::warning(
@@ -455,8 +634,81 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
             "this session set before",
             file_.c_str(), overridden);
     }
+    if (late && taken > 0) {
+        lateReadStamp_ = ++gLateReads;
+    }
     fileRead_ = true;
     return OpenResult::Ok;
+}
+
+bool PreferenceStore::readOnlyLoad() {
+    assert(db_ == nullptr);
+    // A file in WAL mode needs its -shm index even to be read; in a folder that cannot be written
+    // that works only while the file is taken as unchanging, and that is safe only when no log
+    // holds changes the main file lacks.
+    std::error_code ec;
+    const bool hasLog = std::filesystem::exists(withSuffix(file_, "-wal"), ec) || ec;
+    std::vector<const char*> queries = {"mode=ro"};
+    if (!hasLog) {
+        queries.push_back("mode=ro&immutable=1");
+    }
+    for (const char* query : queries) {
+        const std::string uri = fileUri(file_, query);
+        const int rc =
+            sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, kBusyWaitMs);
+            std::string error;
+            const OpenResult loaded = loadRows(error);
+            close();
+            if (loaded == OpenResult::Ok) {
+                return true;
+            }
+        } else {
+            close();
+        }
+    }
+    return false;
+}
+
+bool PreferenceStore::copyAside(std::string& error) {
+    assert(db_ != nullptr);
+    // A copy made by SQLite from the open file: the log's changes are in it, and the values that
+    // could not be read are kept exactly as they were stored.
+    const std::filesystem::path aside = asideName(file_, utcStamp());
+    Statement copy;
+    bool ok = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &copy.stmt, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(copy.stmt, 1, aside.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_step(copy.stmt) == SQLITE_DONE;
+    if (!ok) {
+        error = "it holds values that cannot be read, and copying it to " + aside.string() +
+                " first failed: " + sqliteError(db_);
+        return false;
+    }
+    copyBeforeWriting_ = false;
+    copiedAsidePath_ = aside;
+    Log::warning(
+        "Preferences %s hold values that cannot be read; copied the file to %s before "
+        "saving over them",
+        file_.c_str(), aside.c_str());
+    return true;
+}
+
+void PreferenceStore::keepBeforeKindChange(std::string_view key, const Entry& entry) {
+    // A number where a text was saved, or the other way round, is not what this game writes:
+    // the file was edited or damaged, and what it held is kept before it is replaced.
+    if (!entry.fromFile || !entry.problem.empty()) {
+        return;  // set by this session, or already kept as unreadable
+    }
+    Log::warning(
+        "Saved value \"%s\" held %s and is replaced by %s; the file is copied aside at "
+        "the next save",
+        shownKey(key).c_str(), entry.isText ? "a text" : "a number",
+        entry.isText ? "a number" : "a text");
+    if (copiedAsidePath_.empty()) {
+        copyBeforeWriting_ = true;
+    }
 }
 
 bool PreferenceStore::moveAside(const std::string& reason, std::string& error) {

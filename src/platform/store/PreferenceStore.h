@@ -26,7 +26,10 @@ namespace dd {
 // The save file is the player's progress, so the store never deletes it: a file that is not a
 // valid store is renamed aside and the game starts from defaults; a file that cannot be opened or
 // written for any other reason is left alone and the store keeps working in memory, trying again
-// at each flush. Used from the main thread only.
+// at each flush. A file that can be read but not written (a read-only folder) is read, and saving
+// stays off until it can be written. A row whose value cannot be read keeps its key: the key
+// exists, reads as the caller's default, and the file is copied aside before anything is written
+// over it. Used from the main thread only.
 class PreferenceStore {
   public:
     explicit PreferenceStore(std::filesystem::path file);
@@ -34,8 +37,9 @@ class PreferenceStore {
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
+    // True for a key whose row exists but holds no readable value, too.
     bool has(std::string_view key) const;
-    // A key holding the other kind of value reads as absent.
+    // A key holding the other kind of value, or an unreadable one, reads as the default.
     int getInt(std::string_view key, int defaultValue = 0) const;
     std::string getString(std::string_view key, std::string_view defaultValue = "") const;
     // Setting a key replaces whatever kind of value it held. Setting the value it already holds
@@ -51,6 +55,19 @@ class PreferenceStore {
     bool damagedFileMovedAside() const { return movedAside_; }
     // Empty unless a damaged file was moved aside.
     const std::filesystem::path& movedAsidePath() const { return movedAsidePath_; }
+    // Empty unless a file with unreadable values was copied aside before a save wrote over it.
+    const std::filesystem::path& copiedAsidePath() const { return copiedAsidePath_; }
+    // The file's progress was read, but the file or its folder cannot be written: saving is off
+    // until a flush finds it writable.
+    bool readOnly() const { return readOnly_; }
+
+    // When the file could not be read at start and is read later, at a flush, its saved values
+    // replace whatever was set meanwhile (that was based on defaults, not on the save). Whoever
+    // holds values taken from the store before then must reload them. lateReadStamp() is 0 until
+    // that happens, then a number from a process-wide count: a holder that remembers
+    // latestStamp() when it reads knows the store was read anew since when the stamp is greater.
+    std::uint64_t lateReadStamp() const { return lateReadStamp_; }
+    static std::uint64_t latestStamp();
 
     // $XDG_DATA_HOME/deepdash/save.db, or ~/.local/share/deepdash/save.db when XDG_DATA_HOME is
     // unset, empty or relative; a non-empty dataDir gives dataDir/save.db.
@@ -70,23 +87,36 @@ class PreferenceStore {
         bool isText = false;
         std::int32_t number = 0;
         std::string text;
-        bool changed = false;  // not yet written to the file
+        bool changed = false;   // not yet written to the file
+        std::string problem;    // why the row's value cannot be read; empty for a readable one
+        bool fromFile = false;  // as read from the file, not set by this session since
     };
     enum class OpenResult { Ok, Damaged, Failed };
 
     // Opens the file and merges its keys into memory; on failure `error` says why.
     bool open(std::string& error);
     OpenResult tryOpen(std::string& error);
+    // Reads the keys of a file that cannot be opened for writing.
+    bool readOnlyLoad();
     OpenResult loadRows(std::string& error);
     bool moveAside(const std::string& reason, std::string& error);
+    bool copyAside(std::string& error);
+    // A saved value of one kind is about to be replaced by the other kind.
+    void keepBeforeKindChange(std::string_view key, const Entry& entry);
     bool writeChanged(std::string& error);
     void close();
     void markAllChanged();
 
     std::filesystem::path file_;
     std::filesystem::path movedAsidePath_;
+    std::filesystem::path copiedAsidePath_;
     bool movedAside_ = false;
     bool fileRead_ = false;  // the file's keys have been read into memory once
+    bool starting_ = true;   // the constructor's open is under way
+    bool readOnly_ = false;
+    bool copyBeforeWriting_ = false;  // the file holds unreadable values not yet copied aside
+    int lastOpenCode_ = 0;            // the SQLite result code of the last failed open
+    std::uint64_t lateReadStamp_ = 0;
     sqlite3* db_ = nullptr;
     std::map<std::string, Entry, std::less<>> entries_;
 };

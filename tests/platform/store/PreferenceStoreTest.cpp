@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -73,6 +76,34 @@ std::map<std::string, std::string> rowsInFile(const fs::path& file) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rows;
+}
+
+// The newest log line, for failure messages.
+std::string lastLine() {
+    const auto lines = Log::recent();
+    return lines.empty() ? std::string("<no log line>") : lines.back().text;
+}
+
+// One row of the file exactly as stored, past the store: "<int column>|<text column>", each as
+// SQLite quotes it (NULL, 12, 'text', X'0102', 1.5), or "<none>" when the key has no row.
+std::string rawRow(const fs::path& file, const std::string& key) {
+    std::string row = "<none>";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT quote(int_value) || '|' || quote(text_value) FROM prefs "
+                               "WHERE key = ?1",
+                               -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                row = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return row;
 }
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -179,6 +210,39 @@ TEST_F(PreferenceStoreTest, SettingOneKindReplacesTheOther) {
     PreferenceStore reopened(file_);
     EXPECT_EQ(reopened.getInt("AudioEnabled", -5), 0);
     EXPECT_EQ(reopened.getString("AudioEnabled", "none"), "none");
+    // Changing the kind of a value this session set keeps no copy of the file.
+    EXPECT_TRUE(store.copiedAsidePath().empty());
+    EXPECT_TRUE(damagedNamesIn(dir_).empty());
+}
+
+// A number saved where the game keeps a text, or a text where it keeps a number, is readable but
+// not what the game wrote; the file is kept before the game's own kind of value replaces it.
+TEST_F(PreferenceStoreTest, ASavedValueOfTheOtherKindIsKeptBeforeItIsReplaced) {
+    {
+        PreferenceStore first(file_);
+        first.setString("Coin ammount", "1000");
+        first.setInt("Missions", 11);
+        first.setInt("Shield", 3);
+    }
+    Log::clear();
+    PreferenceStore store(file_);
+    EXPECT_TRUE(store.has("Coin ammount"));
+    EXPECT_EQ(store.getInt("Coin ammount"), 0);
+    store.setInt("Shield", 4);  // same kind: nothing to keep
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(store.copiedAsidePath().empty());
+
+    store.setInt("Coin ammount", 0);
+    store.setString("Missions", "00");
+    EXPECT_TRUE(Log::contains("\"Coin ammount\" held a text")) << lastLine();
+    EXPECT_TRUE(Log::contains("\"Missions\" held a number")) << lastLine();
+    ASSERT_TRUE(store.flush());
+    const fs::path copy = store.copiedAsidePath();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(rawRow(copy, "Coin ammount"), "NULL|'1000'");
+    EXPECT_EQ(rawRow(copy, "Missions"), "11|NULL");
+    EXPECT_EQ(rawRow(file_, "Coin ammount"), "0|NULL");
+    EXPECT_EQ(damagedNamesIn(dir_).size(), 1u);
 }
 
 TEST_F(PreferenceStoreTest, ValuesReachTheFileOnlyAtFlush) {
@@ -463,6 +527,7 @@ TEST_F(PreferenceStoreTest, AFileReachedOnlyLaterKeepsItsSavedValues) {
 
     PreferenceStore store(file_);
     EXPECT_FALSE(store.has("Coin ammount"));
+    EXPECT_EQ(store.lateReadStamp(), 0u);
     store.setInt("Coin ammount", 0);  // the defaults of a first launch
     store.setInt("Best Distance", 0);
     store.setInt("Skin ID", 2);  // a key the save does not have yet
@@ -471,6 +536,9 @@ TEST_F(PreferenceStoreTest, AFileReachedOnlyLaterKeepsItsSavedValues) {
     fs::remove(dir_);
     fs::rename(away, dir_);
     ASSERT_TRUE(store.flush());
+    // Whoever read values before now learns that they were replaced.
+    EXPECT_GT(store.lateReadStamp(), 0u);
+    EXPECT_EQ(store.lateReadStamp(), PreferenceStore::latestStamp());
     EXPECT_EQ(store.getInt("Coin ammount"), 300);
     EXPECT_EQ(store.getInt("Best Distance"), 40);
     EXPECT_EQ(store.getInt("Skin ID"), 2);
@@ -483,6 +551,306 @@ TEST_F(PreferenceStoreTest, AFileReachedOnlyLaterKeepsItsSavedValues) {
     store.setInt("Best Distance", 41);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(rowsInFile(file_).at("Best Distance"), "int:41");
+}
+
+// One row the store cannot take as its kind of value must not make its key absent: the game would
+// take a missing marker key for a first launch and save defaults over everything.
+TEST_F(PreferenceStoreTest, AnUnreadableValueKeepsItsKeyAndTheFileIsCopiedBeforeAnyWrite) {
+    struct Case {
+        const char* values;  // int_value, text_value as SQL
+        const char* stored;  // as rawRow shows it
+        const char* logged;  // part of the reason the log gives
+    };
+    const std::vector<Case> cases = {
+        {"5000000000, NULL", "5000000000|NULL", "5000000000 does not fit in 32 bits"},
+        {"-2147483649, NULL", "-2147483649|NULL", "does not fit in 32 bits"},
+        {"2.5, NULL", "2.5|NULL", "a real number"},
+        {"'many', NULL", "'many'|NULL", "number column holds a text"},
+        {"x'0102', NULL", "X'0102'|NULL", "a blob of 2 bytes"},
+        {"NULL, x'00ff'", "NULL|X'00FF'", "text column holds a blob"},
+        {"NULL, NULL", "NULL|NULL", "holds no value"},
+        {"3, 'three'", "3|'three'", "both a number and a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        fs::remove_all(dir_);
+        {
+            PreferenceStore first(file_);
+            first.setInt("Coin ammount", 1000);
+            first.setInt("Skin 2 Unlocked", 1);
+            first.setString("Missions", "0110");
+        }
+        execSql(file_, std::string("INSERT INTO prefs VALUES('Skin ID', ") + c.values + ")");
+        const std::string original = readBytes(file_);
+        Log::clear();
+
+        {
+            PreferenceStore store(file_);
+            EXPECT_TRUE(store.has("Skin ID"));
+            EXPECT_EQ(store.getInt("Skin ID", 7), 7);
+            EXPECT_EQ(store.getString("Skin ID", "dflt"), "dflt");
+            EXPECT_EQ(store.getInt("Coin ammount"), 1000);
+            EXPECT_EQ(store.getInt("Skin 2 Unlocked"), 1);
+            EXPECT_EQ(store.getString("Missions"), "0110");
+            EXPECT_FALSE(store.damagedFileMovedAside());
+            EXPECT_EQ(Log::count(LogLevel::Warning), 1u);
+            EXPECT_TRUE(Log::contains("\"Skin ID\"")) << lastLine();
+            EXPECT_TRUE(Log::contains(c.logged)) << lastLine();
+            EXPECT_EQ(readBytes(file_), original);  // reading wrote nothing
+            EXPECT_TRUE(damagedNamesIn(dir_).empty());
+
+            // The first save copies the file aside before it writes anything.
+            store.setInt("Coin ammount", 1001);
+            ASSERT_TRUE(store.flush());
+            const fs::path copy = store.copiedAsidePath();
+            ASSERT_FALSE(copy.empty());
+            EXPECT_EQ(copy.parent_path(), dir_);
+            EXPECT_EQ(copy.filename().string().rfind("save.db.damaged-", 0), 0u) << copy;
+            EXPECT_TRUE(Log::contains(copy.string()));
+            EXPECT_EQ(rawRow(copy, "Skin ID"), c.stored);
+            EXPECT_EQ(rawRow(copy, "Coin ammount"), "1000|NULL");
+            EXPECT_EQ(rawRow(copy, "Missions"), "NULL|'0110'");
+            // A key the game did not set stays as it was in the file.
+            EXPECT_EQ(rawRow(file_, "Skin ID"), c.stored);
+
+            store.setInt("Skin ID", 0);  // the default, and still a change of the file
+            ASSERT_TRUE(store.flush());
+            EXPECT_EQ(rawRow(file_, "Skin ID"), "0|NULL");
+        }
+        EXPECT_EQ(damagedNamesIn(dir_).size(), 1u);
+        PreferenceStore reopened(file_);
+        EXPECT_EQ(reopened.getInt("Coin ammount"), 1001);
+        EXPECT_EQ(reopened.getInt("Skin ID", 7), 0);
+        EXPECT_TRUE(reopened.copiedAsidePath().empty());
+    }
+}
+
+TEST_F(PreferenceStoreTest, ManyUnreadableValuesAreNamedUpToALimitThenCounted) {
+    {
+        PreferenceStore first(file_);
+        first.setInt("Good", 1);
+    }
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < 30; ++i) {
+        sql += "INSERT INTO prefs VALUES('Bad\n" + std::to_string(i) + "', 1.5, NULL);";
+    }
+    execSql(file_, sql + "INSERT INTO prefs VALUES(x'4b6579', 1, NULL); COMMIT;");
+    Log::clear();
+
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.getInt("Good"), 1);
+    EXPECT_TRUE(store.has("Bad\n29"));
+    EXPECT_EQ(Log::count(LogLevel::Warning), 10u);  // 8 named, the rest counted, the odd key
+    EXPECT_TRUE(Log::contains("22 more values cannot be read"));
+    EXPECT_TRUE(Log::contains("ignored 1 rows whose key is not a text"));
+    // A key with a line break cannot start a line of its own in the log.
+    EXPECT_TRUE(Log::contains("\"Bad\\x0a"));
+    for (const Log::Line& line : Log::recent()) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+    // An odd row also means the file is kept before the first save.
+    store.setInt("Good", 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(store.copiedAsidePath().empty());
+}
+
+TEST_F(PreferenceStoreTest, TextsAndKeysKeepEveryByteAfterANul) {
+    const std::string key("Mis\0sions", 9);
+    const std::string text(
+        "01\0"
+        "10\0",
+        6);
+    {
+        PreferenceStore store(file_);
+        store.setString(key, text);
+        store.setString("Missions", text);
+    }
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.getString("Missions"), text);
+    EXPECT_EQ(store.getString(key), text);
+    EXPECT_FALSE(store.has("Mis"));
+    // Reading it back whole means the next save does not cut it either.
+    store.setInt("Other", 1);
+    ASSERT_TRUE(store.flush());
+    PreferenceStore again(file_);
+    EXPECT_EQ(again.getString("Missions"), text);
+}
+
+TEST_F(PreferenceStoreTest, ACompanionThatIsAFolderIsNamedAndNothingIsTouched) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        fs::remove_all(dir_);
+        {
+            PreferenceStore first(file_);
+            first.setInt("Coin ammount", 300);
+        }
+        const fs::path companion = file_.string() + suffix;
+        fs::create_directories(companion);
+        writeBytes(companion / "keep.txt", "keep");
+        const std::string original = readBytes(file_);
+        Log::clear();
+
+        PreferenceStore store(file_);
+        EXPECT_FALSE(store.has("Coin ammount"));
+        EXPECT_FALSE(store.readOnly());
+        EXPECT_EQ(Log::count(LogLevel::Error), 1u);
+        EXPECT_TRUE(Log::contains(companion.string() + " is a folder")) << lastLine();
+        EXPECT_TRUE(Log::contains("runs without its saved progress")) << lastLine();
+        store.setInt("Coin ammount", 0);  // what a first launch would write
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(readBytes(file_), original);
+        EXPECT_EQ(readBytes(companion / "keep.txt"), "keep");
+        EXPECT_TRUE(damagedNamesIn(dir_).empty());
+
+        // Once the folder is gone the save is read, and its values win over the defaults.
+        fs::remove_all(companion);
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(store.getInt("Coin ammount"), 300);
+        EXPECT_GT(store.lateReadStamp(), 0u);
+    }
+}
+
+// Root writes through any mode bits, so the read-only cases run in a child process as a user
+// without root's rights. The body reports what it found wrong; an empty report passes.
+std::string runAsPlayer(const std::function<std::string()>& body) {
+    constexpr uid_t kNobody = 65534;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return "no pipe";
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string report;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            report = "cannot drop root's rights";
+        } else {
+            report = body();
+        }
+        const ssize_t written = ::write(fds[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        report += " (the child did not finish: status " + std::to_string(status) + ")";
+    }
+    return report;
+}
+
+void giveToPlayer(const fs::path& path) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+    }
+}
+
+TEST_F(PreferenceStoreTest, AReadOnlyFolderShowsTheProgressAndSavesOnceItIsWritable) {
+    struct Case {
+        const char* name;
+        bool logLeftOver;  // the last session's log still holds the newest values
+        bool filesReadOnly;
+    };
+    const std::vector<Case> cases = {
+        {"a cleanly closed save in a read-only folder", false, false},
+        {"read-only files with a log left over, in a read-only folder", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::permissions(root_,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        {
+            PreferenceStore first(file_);
+            first.setInt("Coin ammount", 300);
+            first.setString("Missions", "01");
+        }
+        sqlite3* held = nullptr;
+        if (c.logLeftOver) {
+            // A copy taken while another session has newer values only in its log.
+            const fs::path live = root_ / "live";
+            fs::create_directories(live);
+            fs::copy_file(file_, live / "save.db");
+            ASSERT_EQ(sqlite3_open((live / "save.db").c_str(), &held), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(held,
+                                   "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET int_value = "
+                                   "350 WHERE key = 'Coin ammount'",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                fs::copy_file(live / (std::string("save.db") + suffix), file_.string() + suffix,
+                              fs::copy_options::overwrite_existing);
+                giveToPlayer(file_.string() + suffix);
+            }
+        }
+        giveToPlayer(dir_);
+        giveToPlayer(file_);
+        const fs::perms readable =
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        const std::vector<fs::path> files = {file_, file_.string() + "-wal",
+                                             file_.string() + "-shm"};
+        for (const fs::path& f : files) {
+            if (c.filesReadOnly && fs::exists(f)) {
+                fs::permissions(f, readable);
+            }
+        }
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        const int expectedCoins = c.logLeftOver ? 350 : 300;
+        const fs::path dir = dir_;
+        const fs::path file = file_;
+
+        const std::string report = runAsPlayer([&]() -> std::string {
+            std::string wrong;
+            Log::clear();
+            PreferenceStore store(file);
+            if (!store.readOnly()) {
+                wrong += "not read-only; ";
+            }
+            if (store.getInt("Coin ammount") != expectedCoins) {
+                wrong += "coins " + std::to_string(store.getInt("Coin ammount")) + "; ";
+            }
+            if (store.getString("Missions") != "01") {
+                wrong += "missions lost; ";
+            }
+            if (!Log::contains("saving is off until it can be written; play goes on")) {
+                wrong += "no clear message; ";
+            }
+            store.setInt("Coin ammount", expectedCoins + 5);
+            if (store.flush()) {
+                wrong += "a flush into a read-only folder succeeded; ";
+            }
+            if (!Log::contains("Saving is off until")) {
+                wrong += "the failed save does not say saving is off; ";
+            }
+            fs::permissions(dir, fs::perms::owner_all);
+            for (const fs::path& f : files) {
+                std::error_code ec;
+                fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write, ec);
+            }
+            if (!store.flush() || store.readOnly()) {
+                wrong += "no save once the folder is writable; ";
+            }
+            PreferenceStore reopened(file);
+            if (reopened.getInt("Coin ammount") != expectedCoins + 5 ||
+                reopened.getString("Missions") != "01") {
+                wrong += "the saved values did not arrive; ";
+            }
+            return wrong;
+        });
+        EXPECT_EQ(report, "");
+        sqlite3_close(held);
+        fs::permissions(dir_, fs::perms::owner_all);
+    }
 }
 
 TEST_F(PreferenceStoreTest, TheFileIsInWalMode) {
