@@ -39,16 +39,19 @@ void SonicBlast::SetPauseState(bool state) {
     paused = state;
 }
 
+// A sweep of no time (or less) arrives in its first unpaused step, instead of dividing by zero
+// (a frame of 0 s would then make its progress, and the wave's position, NaN).
 Sequence SonicBlast::Move() {
     float p = 0.0f;
-    float rate = 1.0f / time;
+    const bool instant = !(time > 0.0f);
+    const float rate = instant ? 0.0f : 1.0f / time;
     while (true) {
         if (p >= 1.0f) {
             Disable();
             co_return;
         }
         if (!paused) {
-            p += world().time.frameDelta() * rate;
+            p = instant ? 1.0f : p + world().time.frameDelta() * rate;
             Vec2 at = lerp(startPosition, endPosition, std::clamp(p, 0.0f, 1.0f));
             node().setPosition(Vec3{at.x, at.y, 0.0f});
         }

@@ -186,5 +186,16 @@ TEST_F(Sweep, APauseHoldsTheWaveWhereItIs) {
     EXPECT_FALSE(s.blast->object().activeSelf());
 }
 
+// A scene may give the sweep no time: it then arrives at once, even in a frame of 0 s.
+TEST_F(Sweep, ASweepOfNoTimeArrivesAtOnce) {
+    s.blast->time = 0.0f;
+    s.tw.step(1, 0.0f);
+    s.powerups->SonicBlast();  // its first step runs at once, with the last frame's 0 s
+    EXPECT_EQ(s.blast->node().position(), Vec3(14.0f, 0.0f, 0.0f));
+    s.tw.step(1, 0.0f);
+    EXPECT_FALSE(s.blast->object().activeSelf());
+    EXPECT_EQ(s.blast->node().position(), Vec3(-9.0f, 0.0f, 0.0f));
+}
+
 }  // namespace
 }  // namespace dd::playertest

@@ -154,6 +154,33 @@ TEST(PhysicsContacts, ScrollingTriggersMeetTheBodyOnceAndBothSidesAreTold) {
     EXPECT_EQ(player.node.position(), Vec3(0.0f, 0.0f, 0.0f));  // no gravity, nothing solid
 }
 
+// A body with a shape of its own and one on a child: each contact says which of them was met,
+// and nothing is said outside a delivery.
+TEST(PhysicsContacts, TheToldSideOfAContactIsKnownDuringItsDelivery) {
+    TestWorld tw;
+    Object& player = mover(tw, "Player", {0.0f, 0.0f});
+    Object& nose = tw.object("Nose", &player);
+    nose.node.localPosition = Vec3(2.0f, 0.0f);
+    Collider& noseShape = addCircle(nose, 0.5f);
+    Object& ahead = pickup(tw, "Ahead", {2.0f, 0.0f});
+    Object& atBody = pickup(tw, "AtBody", {0.0f, 0.0f});
+    std::vector<std::pair<std::string, Collider*>> told;
+    logOf(player).action = [&](ContactLog& self, Collider& other) {
+        told.emplace_back(other.object().name, PhysicsWorld::of(self.world()).contactSelf());
+    };
+    tw.wake();
+    EXPECT_EQ(PhysicsWorld::of(tw.world).contactSelf(), nullptr);
+    tw.step(2);
+    std::sort(told.begin(), told.end());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], std::make_pair(std::string("Ahead"), &noseShape));
+    EXPECT_EQ(told[1], std::make_pair(std::string("AtBody"), player.get<Collider>()));
+    // The static side is told with its own shape.
+    EXPECT_EQ(logOf(ahead).entries.size(), 1u);
+    EXPECT_EQ(logOf(atBody).entries.size(), 1u);
+    EXPECT_EQ(PhysicsWorld::of(tw.world).contactSelf(), nullptr);
+}
+
 enum class Switch { PickupCollider, MoverCollider, PickupObject, PickupParent, MoverBody };
 
 struct SwitchCase {
