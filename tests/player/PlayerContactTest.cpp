@@ -136,7 +136,7 @@ TEST_F(PlayerContact, AHeartItemAddsOneUpToThree) {
     s.hit("Heart", "Heart");
     EXPECT_EQ(s.player->newheart, 3);
     EXPECT_TRUE(s.journal.calls.empty());
-    EXPECT_EQ(played("coin") + played("explosion") + played("powerup"), 0u);
+    EXPECT_EQ(played("coin") + played("explosion") + played("powerup-collected"), 0u);
 }
 
 TEST_F(PlayerContact, TorpedoesLoseTheirFlameAndItemsTheirTrail) {
@@ -150,7 +150,7 @@ TEST_F(PlayerContact, TorpedoesLoseTheirFlameAndItemsTheirTrail) {
     EXPECT_TRUE(PlayerScene::switchedOff(item));
     EXPECT_FALSE(trail.activeSelf());
     EXPECT_EQ(played("explosion"), 1u);
-    EXPECT_EQ(played("powerup"), 1u);
+    EXPECT_EQ(played("powerup-collected"), 1u);
     EXPECT_EQ(s.journal.count("Missions.CollisionEvent Torpedo"), 1u);
     // A pick-up reaches the missions under its name before the interface stocks it.
     auto shield =
