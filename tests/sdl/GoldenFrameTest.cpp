@@ -3,6 +3,8 @@
 // kept in the temporary folder to look at; scripts/renew-goldens renews them on purpose.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,9 @@ TEST(GoldenFrames, MatchTheReferencePictures) {
     auto cases = frames();
     ASSERT_GE(cases.size(), 3u);
     const std::filesystem::path src = DEEPDASH_SOURCE_DIR;
-    auto tmp = std::filesystem::temp_directory_path() / "deepdash-golden";
+    // A folder of this process's own: other test runs on the machine use the same names.
+    auto tmp =
+        std::filesystem::temp_directory_path() / ("deepdash-golden-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     for (const Frame& fr : cases) {
         SCOPED_TRACE(fr.name);
@@ -84,7 +88,8 @@ TEST(GoldenFrames, MatchTheReferencePictures) {
 
 TEST(GoldenFrames, TheSameSeedDrawsTheSameFrame) {
     const std::filesystem::path src = DEEPDASH_SOURCE_DIR;
-    auto tmp = std::filesystem::temp_directory_path() / "deepdash-golden-repeat";
+    auto tmp = std::filesystem::temp_directory_path() /
+               ("deepdash-golden-repeat-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     std::vector<art::Picture> shots;
     for (int i = 0; i < 2; ++i) {
