@@ -29,6 +29,9 @@ struct SpriteArt {
     Motion motion = Motion::None;
     // Interface panels and buttons keep their corners when stretched: the border in design px.
     float slice = 0.0f;
+    // Backgrounds repeat along x: the picture holds 1/repeat of the width and the window draws
+    // it that many times, at its own pixel size (a wide strip costs a small texture).
+    int repeat = 1;
 };
 
 // World units to interface pixels at 1280x720: the camera shows 10 units of height.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace dd::art {
@@ -114,6 +115,44 @@ Shape grow(Shape a, float by) {
     return {[a = std::move(a), by](Vec2 p) { return a(p) - by; }, lo, hi};
 }
 
+namespace {
+
+// A curve sampled every half design unit across [0, w], read back by linear interpolation.
+struct Curve {
+    std::vector<float> y;
+    float step = 0.5f;
+    float lo = 0.0f, hi = 0.0f;
+    Curve(const std::function<float(float)>& f, float w) {
+        std::size_t n = static_cast<std::size_t>(w / step) + 2;
+        y.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            y[i] = f(static_cast<float>(i) * step);
+        }
+        lo = *std::min_element(y.begin(), y.end());
+        hi = *std::max_element(y.begin(), y.end());
+    }
+    float at(float x) const {
+        float u = std::clamp(x / step, 0.0f, static_cast<float>(y.size() - 2));
+        auto i = static_cast<std::size_t>(u);
+        float f = u - static_cast<float>(i);
+        return y[i] + (y[i + 1] - y[i]) * f;
+    }
+};
+
+}  // namespace
+
+Shape below(const std::function<float(float)>& top, float w, float h) {
+    auto curve = std::make_shared<Curve>(top, w);
+    float lo = curve->lo;
+    return {[curve](Vec2 p) { return curve->at(p.x) - p.y; }, {0.0f, lo - 1.0f}, {w, h}};
+}
+
+Shape along(const std::function<float(float)>& f, float w, float h, float t) {
+    auto curve = std::make_shared<Curve>(f, w);
+    float lo = std::max(0.0f, curve->lo - t - 1.0f), hi = std::min(h, curve->hi + t + 1.0f);
+    return {[curve, t](Vec2 p) { return std::abs(p.y - curve->at(p.x)) - t; }, {0.0f, lo}, {w, hi}};
+}
+
 Shape arc(Vec2 c, float r, float t, float from, float to) {
     float mid = (from + to) * 0.5f;
     float half = (to - from) * 0.5f;
@@ -159,6 +198,10 @@ void Painter::blend(int x, int y, Color c, float coverage) {
         return;
     }
     Color& d = buf_[static_cast<std::size_t>(y) * pw_ + x];
+    if (a >= 1.0f) {
+        d = {c.r, c.g, c.b, 1.0f};
+        return;
+    }
     float out = a + d.a * (1.0f - a);
     if (out <= 0.0f) {
         return;

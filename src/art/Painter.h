@@ -55,6 +55,11 @@ Shape join(Shape a, Shape b);
 Shape cut(Shape a, Shape b);  // a without b
 Shape meet(Shape a, Shape b);
 Shape grow(Shape a, float by);  // negative shrinks
+// Everything below a curve y = top(x) across the width w (y grows down). The curve is sampled
+// once into a table, so wide backgrounds cost a lookup per pixel.
+Shape below(const std::function<float(float)>& top, float w, float h);
+// A band of half-thickness t around a curve y = f(x), sampled the same way.
+Shape along(const std::function<float(float)>& f, float w, float h, float t);
 // An arc of a ring between two angles (radians, 0 = +x, counter-clockwise in y-up terms).
 Shape arc(Vec2 c, float r, float thickness, float from, float to);
 }  // namespace shape

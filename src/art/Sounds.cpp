@@ -175,10 +175,28 @@ std::vector<float> heartPickup() {
     return out;
 }
 
+// A sine by table with linear interpolation, phase in turns: the music has millions of samples.
+struct SineTable {
+    static constexpr std::size_t kSize = 4096;
+    std::array<float, kSize + 1> v{};
+    SineTable() {
+        for (std::size_t i = 0; i <= kSize; ++i) {
+            v[i] = std::sin(kTwoPi * static_cast<float>(i) / static_cast<float>(kSize));
+        }
+    }
+    float operator()(double turns) const {
+        double f = (turns - std::floor(turns)) * static_cast<double>(kSize);
+        auto i = static_cast<std::size_t>(f);
+        float k = static_cast<float>(f - static_cast<double>(i));
+        return v[i] + (v[i + 1] - v[i]) * k;
+    }
+};
+
 // 16 bars at 100 BPM in A minor: a soft bass, a pad and a light pulse. The track is made a
 // little longer than its loop and the overhang is cross-faded into its start, so the seam is
 // the music running on (no click, no gap).
 std::vector<float> music() {
+    static const SineTable sine;
     constexpr float kBeat = 60.0f / 100.0f;
     constexpr std::size_t kBars = 16;
     const std::array<std::array<int, 3>, 4> chords = {
@@ -188,25 +206,44 @@ std::vector<float> music() {
     const std::size_t loop = bar * kBars;
     const std::size_t overhang = samples(0.05f);
     std::vector<float> out(loop + overhang, 0.0f);
+    // Envelopes repeat with the beat: tables of one bass period (two beats) and one eighth.
+    std::vector<float> bassEnv(samples(kBeat * 2.0f)), pulseEnv(samples(kBeat * 0.5f));
+    for (std::size_t i = 0; i < bassEnv.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        bassEnv[i] = std::exp(-t / 0.5f) * std::min(1.0f, t / 0.01f);
+    }
+    for (std::size_t i = 0; i < pulseEnv.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        pulseEnv[i] = std::exp(-t / 0.04f) * std::min(1.0f, t / 0.002f);
+    }
+    std::vector<float> swell(bar);
+    for (std::size_t i = 0; i < bar; ++i) {
+        swell[i] =
+            0.028f *
+            (0.75f + 0.25f * std::sin(kTwoPi * static_cast<float>(i) / static_cast<float>(bar)));
+    }
+    // The frequencies of each chord's voices: three pad notes, the bass root, the pulse.
+    std::array<std::array<double, 5>, 4> hz{};
+    for (std::size_t c = 0; c < 4; ++c) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            hz[c][k] = noteHz(chords[c][k] + 12);
+        }
+        hz[c][3] = noteHz(roots[c]);
+        hz[c][4] = noteHz(chords[c][2] + 24);
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
-        std::size_t c = (i / bar % kBars / 2) % 4;
-        float t = static_cast<float>(i % bar) / kRate;
-        float tb = static_cast<float>(i) / kRate;
+        const auto& f = hz[(i / bar % kBars / 2) % 4];
+        std::size_t inBar = i % bar;
+        double tb = static_cast<double>(i) / static_cast<double>(kRate);
         // Pad: soft detuned sines, swelling across each bar.
         float pad = 0.0f;
-        for (int n : chords[c]) {
-            float hz = noteHz(n + 12);
-            pad += std::sin(kTwoPi * hz * tb) + 0.5f * std::sin(kTwoPi * hz * 1.003f * tb);
+        for (std::size_t k = 0; k < 3; ++k) {
+            pad += sine(f[k] * tb) + 0.5f * sine(f[k] * 1.003 * tb);
         }
-        pad *= 0.028f * (0.75f + 0.25f * std::sin(kTwoPi * t / (kBeat * 4.0f)));
-        // Bass: the root on beats 1 and 3.
-        float beatT = std::fmod(t, kBeat * 2.0f);
-        float bass = 0.16f * std::sin(kTwoPi * noteHz(roots[c]) * tb) * std::exp(-beatT / 0.5f) *
-                     std::min(1.0f, beatT / 0.01f);
-        // Pulse: a soft high blip on every eighth.
-        float eighth = std::fmod(t, kBeat * 0.5f);
-        float pulse = 0.03f * std::sin(kTwoPi * noteHz(chords[c][2] + 24) * tb) *
-                      std::exp(-eighth / 0.04f) * std::min(1.0f, eighth / 0.002f);
+        pad *= swell[inBar];
+        // Bass: the root on beats 1 and 3. Pulse: a soft high blip on every eighth.
+        float bass = 0.16f * sine(f[3] * tb) * bassEnv[inBar % bassEnv.size()];
+        float pulse = 0.03f * sine(f[4] * tb) * pulseEnv[inBar % pulseEnv.size()];
         out[i] = pad + bass + pulse;
     }
     for (std::size_t i = 0; i < overhang; ++i) {

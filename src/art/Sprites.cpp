@@ -462,51 +462,39 @@ void seaFar(Painter& p) {
     };
     for (const Band& b : {Band{rgb(0x163E63), 0.62f, 0.22f, 1}, Band{kSeaMid, 0.74f, 0.18f, 2},
                           Band{kSeaNear, 0.86f, 0.12f, 3}}) {
-        p.fill(Shape{[b, w, h](Vec2 q) {
-                         float top = h * (b.base - b.amp * wave(q.x, w, 4, b.seed));
-                         return top - q.y;
-                     },
-                     {0, 0},
-                     {w, h}},
+        p.fill(below([b, w, h](float x) { return h * (b.base - b.amp * wave(x, w, 4, b.seed)); }, w,
+                     h),
                b.c);
     }
 }
 
 void seaMid(Painter& p) {
     float w = p.width(), h = p.height();
-    p.fill(Shape{[w, h](Vec2 q) { return h * (0.45f - 0.4f * wave(q.x, w, 4, 5)) - q.y; },
-                 {0, 0},
-                 {w, h}},
-           kSeaMid);
+    p.fill(below([w, h](float x) { return h * (0.45f - 0.4f * wave(x, w, 4, 5)); }, w, h), kSeaMid);
 }
 
 void seaNear(Painter& p) {
     float w = p.width(), h = p.height();
-    p.fill(Shape{[w, h](Vec2 q) { return h * (0.5f - 0.45f * wave(q.x, w, 5, 7)) - q.y; },
-                 {0, 0},
-                 {w, h}},
+    p.fill(below([w, h](float x) { return h * (0.5f - 0.45f * wave(x, w, 5, 7)); }, w, h),
            kSeaNear);
 }
 
 void seaFloor(Painter& p) {
     float w = p.width(), h = p.height();
     auto top = [w, h](float x) { return h * (0.12f + 0.08f * wave(x, w, 3, 9)); };
-    p.fill(Shape{[top](Vec2 q) { return top(q.x) - q.y; }, {0, 0}, {w, h}},
-           vertical(mix(kSand, kWhite, 0.1f), shade(kSand, 0.8f), 0.0f, h));
+    p.fill(below(top, w, h), vertical(mix(kSand, kWhite, 0.1f), shade(kSand, 0.8f), 0.0f, h));
     // Ripples: soft darker waves across the strip.
     for (int i = 0; i < 4; ++i) {
         float y0 = h * (0.35f + 0.15f * static_cast<float>(i));
         int seed = 20 + i;
-        p.fill(Shape{[w, h, y0, seed](Vec2 q) {
-                         float y =
-                             y0 +
-                             h * 0.04f *
-                                 std::sin(q.x / w * 2.0f * kPi * 24.0f + static_cast<float>(seed)) +
-                             h * 0.05f * wave(q.x, w, 3, seed);
-                         return std::abs(q.y - y) - h * 0.012f;
-                     },
-                     {0, 0},
-                     {w, h}},
+        p.fill(along(
+                   [w, h, y0, seed](float x) {
+                       return y0 +
+                              h * 0.04f *
+                                  std::sin(x / w * 2.0f * kPi * 24.0f + static_cast<float>(seed)) +
+                              h * 0.05f * wave(x, w, 3, seed);
+                   },
+                   w, h, h * 0.012f),
                kSandRipple);
     }
 }
@@ -820,10 +808,10 @@ const std::array kSprites = {
     SpriteArt{"debris", 0.25f * U, 0.25f * U, debris},
     SpriteArt{"sparkle", 0.4f * U, 0.4f * U, sparkle},
     // Backgrounds: far sea, reef bands and the sand strip, all tiling along x; the hangar.
-    SpriteArt{"sea-far", 40.0f * U, 12.0f * U, seaFar, 0.5f, true},
-    SpriteArt{"sea-mid", 40.0f * U, 4.0f * U, seaMid, 0.25f},
-    SpriteArt{"sea-near", 40.0f * U, 4.0f * U, seaNear, 0.25f},
-    SpriteArt{"sea-floor", 40.0f * U, 3.0f * U, seaFloor, 0.5f},
+    SpriteArt{"sea-far", 40.0f * U, 12.0f * U, seaFar, 1.0f, true, Motion::None, 0.0f, 3},
+    SpriteArt{"sea-mid", 40.0f * U, 4.0f * U, seaMid, 1.0f, false, Motion::None, 0.0f, 4},
+    SpriteArt{"sea-near", 40.0f * U, 4.0f * U, seaNear, 1.0f, false, Motion::None, 0.0f, 4},
+    SpriteArt{"sea-floor", 40.0f * U, 3.0f * U, seaFloor, 1.0f, false, Motion::None, 0.0f, 4},
     SpriteArt{"hangar", 12.0f * U, 8.0f * U, hangar, 0.5f},
     // Interface: panels, buttons and icons (canvas pixels).
     SpriteArt{"white", 8.0f, 8.0f, white},
@@ -882,7 +870,7 @@ bool hasSprite(std::string_view name) {
 }
 
 Picture paintSprite(const SpriteArt& art, float scale) {
-    Painter p(art.width, art.height, scale * art.density);
+    Painter p(art.width / static_cast<float>(art.repeat), art.height, scale * art.density);
     art.paint(p);
     return p.finish();
 }

@@ -22,7 +22,7 @@ TEST(Art, EverySpritePaintsAtItsSizeWithVisiblePixels) {
         SCOPED_TRACE(std::string(s.name));
         EXPECT_TRUE(names.insert(s.name).second) << "one entry per name";
         Picture p = paintSprite(s, 1.0f);
-        EXPECT_EQ(p.width, static_cast<int>(std::lround(s.width * s.density)));
+        EXPECT_EQ(p.width, static_cast<int>(std::lround(s.width / s.repeat * s.density)));
         EXPECT_EQ(p.height, static_cast<int>(std::lround(s.height * s.density)));
         std::size_t visible = std::count_if(p.pixels.begin(), p.pixels.end(),
                                             [](std::uint32_t px) { return (px >> 24) > 128; });

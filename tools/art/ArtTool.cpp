@@ -1,6 +1,7 @@
 // deepdash_art: writes the game's desktop icon, or a sheet of every sprite, from the art code.
 //   deepdash_art icon FILE.png [SIZE]     deepdash_art sheet FILE.png [SCALE]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,23 @@ int main(int argc, char** argv) {
         if (!writePng(argv[2], pic, &error)) {
             std::fprintf(stderr, "deepdash_art: %s\n", error.c_str());
             return 1;
+        }
+        return 0;
+    }
+    if (what == "times") {
+        // How long each sprite takes to paint at scale 1, slowest first.
+        std::vector<std::pair<double, std::string_view>> times;
+        for (const SpriteArt& s : sprites()) {
+            auto t0 = std::chrono::steady_clock::now();
+            Picture p = paintSprite(s, 1.0f);
+            times.emplace_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count(),
+                s.name);
+        }
+        std::sort(times.rbegin(), times.rend());
+        for (const auto& [ms, name] : times) {
+            std::printf("%8.2f ms  %.*s\n", ms, static_cast<int>(name.size()), name.data());
         }
         return 0;
     }

@@ -124,25 +124,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     }
     b->artMs_ = millisecondsSince(t0);
 
-    if (!o.mute) {
-        t0 = std::chrono::steady_clock::now();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-            Mix_OpenAudio(art::kSampleRate, AUDIO_S16SYS, 2, 1024) == 0) {
-            b->audioOpen_ = true;
-            Mix_AllocateChannels(16);
-            Mix_ReserveChannels(1);  // channel 0 is the music's
-            for (const art::SoundArt& s : art::sounds()) {
-                Impl::Clip& clip = m.clips[s.name];
-                clip.samples = art::synthesize(s);
-                clip.music = s.music;
-                clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
-                                               static_cast<Uint32>(clip.samples.size() * 2));
-            }
-        } else {
-            Log::warning("no sound device (%s); the game plays silent", Mix_GetError());
-        }
-        b->soundMs_ = millisecondsSince(t0);
-    }
+    // The sound is made after the first frame is on screen (see present()), so the window shows
+    // the game as early as it can.
+    b->wantSound_ = !o.mute;
     b->lastPresent_ = b->now();
     return b;
 }
@@ -352,11 +336,52 @@ void SdlBackend::draw(World& world) {
     impl_->drawFrame(world, fit_, camera);
 }
 
+void SdlBackend::finishDrawing() {
+    SDL_RenderFlush(impl_->renderer);
+}
+
+void SdlBackend::makeSound() {
+    Impl& m = *impl_;
+    wantSound_ = false;
+    auto t0 = std::chrono::steady_clock::now();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+        Mix_OpenAudio(art::kSampleRate, AUDIO_S16SYS, 2, 1024) == 0) {
+        audioOpen_ = true;
+        Mix_AllocateChannels(static_cast<int>(channelVoice_.size()));
+        Mix_ReserveChannels(1);  // channel 0 is the music's
+        for (const art::SoundArt& s : art::sounds()) {
+            Impl::Clip& clip = m.clips[s.name];
+            clip.samples = art::synthesize(s);
+            clip.music = s.music;
+            clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
+                                           static_cast<Uint32>(clip.samples.size() * 2));
+        }
+    } else {
+        Log::warning("no sound device (%s); the game plays silent", Mix_GetError());
+    }
+    soundMs_ = millisecondsSince(t0);
+    // What the first frames asked to play and still sounds (a looping track) starts now.
+    for (const PendingClip& p : pending_) {
+        if (p.voice != 0 && p.loop) {
+            int voice = playClip(p.clip, true, p.volume);
+            for (int& v : channelVoice_) {
+                if (v == voice) {
+                    v = p.voice;  // the id the game holds
+                }
+            }
+        }
+    }
+    pending_ = {};
+}
+
 void SdlBackend::present() {
     if (offscreen_) {
         return;
     }
     SDL_RenderPresent(impl_->renderer);
+    if (wantSound_) {
+        makeSound();
+    }
     if (!vsync_) {
         double next = lastPresent_ + 1.0 / kFrameCap;
         double wait = next - now();
@@ -394,6 +419,15 @@ int SdlBackend::playClip(std::string_view name, bool loop, float volume) {
     if (nextVoice_ == std::numeric_limits<int>::max()) {
         nextVoice_ = 0;
     }
+    if (wantSound_) {
+        for (PendingClip& p : pending_) {
+            if (p.voice == 0) {
+                p = {std::string(name), loop, volume, voice};
+                break;
+            }
+        }
+        return voice;
+    }
     if (!audioOpen_) {
         return voice;
     }
@@ -416,6 +450,11 @@ int SdlBackend::playClip(std::string_view name, bool loop, float volume) {
 }
 
 void SdlBackend::stopVoice(int voice) {
+    for (PendingClip& p : pending_) {
+        if (p.voice == voice) {
+            p.voice = 0;
+        }
+    }
     if (!audioOpen_ || voice == 0) {
         return;
     }

@@ -42,6 +42,9 @@ class SdlBackend : public Backend {
     // Shows the drawn frame; with no vsync, waits so that frames are at most `kFrameCap` a second.
     void present();
     static constexpr int kFrameCap = 60;
+    // Carries out the drawing queued for this frame (SDL batches it until the frame is shown or
+    // read); the benchmarks call it to time the drawing itself.
+    void finishDrawing();
     // Seconds on a monotonic clock.
     double now() const;
 
@@ -69,6 +72,7 @@ class SdlBackend : public Backend {
     void handleEvent(World& world, const void* event);
     void updateSize(World& world);
     void refreshFire1(World& world);
+    void makeSound();
 
     std::unique_ptr<Impl> impl_;
     CanvasFit fit_;
@@ -82,6 +86,15 @@ class SdlBackend : public Backend {
     // The voice playing on each mixer channel (0: none); ids grow, so an old id stops nothing.
     std::array<int, 16> channelVoice_{};
     int nextVoice_ = 0;
+    // Clips asked for before the sound was made (the first frame's music).
+    struct PendingClip {
+        std::string clip;
+        bool loop = false;
+        float volume = 1.0f;
+        int voice = 0;
+    };
+    std::array<PendingClip, 4> pending_{};
+    bool wantSound_ = false;
     double artMs_ = 0.0;
     double soundMs_ = 0.0;
 };

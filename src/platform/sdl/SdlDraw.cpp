@@ -48,6 +48,8 @@ float easeOut(float p) {
 
 }  // namespace
 
+// The art is painted when first needed: the sprites a scene names when it loads, anything else
+// the first time it is drawn. All of it when the window opens would delay its first frame.
 bool SdlBackend::Impl::makeArt(float scale, std::string* error) {
     spriteScale = scale;
     // Room for a busy scene, so drawing a running one allocates nothing.
@@ -57,22 +59,55 @@ bool SdlBackend::Impl::makeArt(float scale, std::string* error) {
     items.reserve(4096);
     poses.reserve(256);
     particles.reserve(512);
-    for (const art::SpriteArt& s : art::sprites()) {
-        art::Picture pic = art::paintSprite(s, scale);
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, pic.width, pic.height);
-        if (t == nullptr) {
+    textures.reserve(art::sprites().size() * 2);
+    // What every scene draws: the plain image, the button, the particles.
+    for (std::string_view name :
+         {"white", "button", "bubble", "spark", "smoke", "debris", "sparkle", "flame"}) {
+        if (texture(name) == nullptr) {
             if (error != nullptr) {
-                *error = std::string("cannot make the sprite '") + std::string(s.name) + "' (" +
-                         SDL_GetError() + ")";
+                *error =
+                    "cannot make the sprite '" + std::string(name) + "' (" + SDL_GetError() + ")";
             }
             return false;
         }
-        SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
-        SDL_SetTextureBlendMode(t, s.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        textures[s.name] = SdlTexture{t, pic.width, pic.height, &s};
     }
     return true;
+}
+
+const SdlTexture* SdlBackend::Impl::texture(std::string_view name) {
+    if (auto it = textures.find(name); it != textures.end()) {
+        return &it->second;
+    }
+    const art::SpriteArt* s = art::findSprite(name);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    art::Picture pic = art::paintSprite(*s, spriteScale);
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       pic.width, pic.height);
+    if (t == nullptr) {
+        Log::error("cannot make the sprite '%s': %s", std::string(name).c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
+    SDL_SetTextureBlendMode(t, s->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return &(textures[s->name] = SdlTexture{t, pic.width, pic.height, s});
+}
+
+void SdlBackend::Impl::paintSceneArt(World& world) {
+    for (const auto& o : world.objects()) {
+        for (const auto& c : o->components()) {
+            if (const auto* r = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                texture(r->sprite);
+            } else if (const auto* i = dynamic_cast<const Image*>(c.get())) {
+                texture(i->sprite);
+            } else if (const auto* a = dynamic_cast<const Animator*>(c.get())) {
+                for (const AnimatorPose& p : a->poses) {
+                    texture(p.sprite);
+                }
+            }
+        }
+    }
 }
 
 void SdlBackend::Impl::release() {
@@ -84,11 +119,6 @@ void SdlBackend::Impl::release() {
         SDL_DestroyTexture(f.texture);
     }
     fonts.clear();
-}
-
-const SdlTexture* SdlBackend::Impl::texture(std::string_view name) const {
-    auto it = textures.find(name);
-    return it == textures.end() ? nullptr : &it->second;
 }
 
 GlyphFont* SdlBackend::Impl::font(int px) {
@@ -201,6 +231,7 @@ void SdlBackend::Impl::refreshScene(World& world) {
         particles.clear();
         seenWorld = &world;
         seenLoads = world.sceneLoads();
+        paintSceneArt(world);
     }
     ++frameStamp;
     renderers.clear();
@@ -372,19 +403,50 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
             c.y - h > static_cast<float>(H)) {
             continue;
         }
-        bool tiled = r.textureScale != Vec2{1.0f, 1.0f} || r.textureOffset != Vec2{};
+        const float repeat = static_cast<float>(tex->art->repeat);
+        bool tiled =
+            repeat != 1.0f || r.textureScale != Vec2{1.0f, 1.0f} || r.textureOffset != Vec2{};
         if (!tiled) {
             SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
             int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst, angle, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
+            if (angle == 0.0f && flip == 0) {
+                // The plain copy: the software renderer's rotating path costs several times more.
+                SDL_RenderCopyF(renderer, tex->texture, nullptr, &dst);
+            } else {
+                SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst, angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(flip));
+            }
             continue;
         }
-        // A tiled material: texture coordinates run from the offset over `tiling` repeats; the
-        // rectangle is cut where they wrap (no rotation on tiled strips).
-        float u0 = r.textureOffset.x, u1 = u0 + r.textureScale.x;
+        // A tiled material: texture coordinates run from the offset over `tiling` repeats (times
+        // the art's own repeats); the rectangle is cut where they wrap (no rotation here).
+        float u0 = r.textureOffset.x * repeat, u1 = (r.textureOffset.x + r.textureScale.x) * repeat;
         float v0 = r.textureOffset.y, v1 = v0 + r.textureScale.y;
         float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
+        float texelsX = (u1 - u0) * static_cast<float>(tex->width);
+        bool exact = v0 == 0.0f && v1 == 1.0f && std::abs(w / texelsX - 1.0f) < 0.02f &&
+                     std::abs(h / static_cast<float>(tex->height) - 1.0f) < 0.02f;
+        if (exact) {
+            // One window pixel per texel: whole-pixel pieces, copied without scaling (the
+            // software renderer's fast path, and no seams between the pieces).
+            int x = static_cast<int>(std::lround(left));
+            int y = static_cast<int>(std::lround(top));
+            int remaining = static_cast<int>(std::lround(texelsX));
+            int sx = static_cast<int>((u0 - std::floor(u0)) * static_cast<float>(tex->width)) %
+                     tex->width;
+            while (remaining > 0) {
+                int piece = std::min(remaining, tex->width - sx);
+                if (x + piece > 0 && x < W) {
+                    SDL_Rect src{sx, 0, piece, tex->height};
+                    SDL_Rect dst{x, y, piece, tex->height};
+                    SDL_RenderCopy(renderer, tex->texture, &src, &dst);
+                }
+                x += piece;
+                remaining -= piece;
+                sx = 0;
+            }
+            continue;
+        }
         for (float u = u0; u < u1 - 1e-5f;) {
             float uEnd = std::min(u1, std::floor(u) + 1.0f);
             float su = u - std::floor(u), eu = uEnd - std::floor(u);
@@ -401,7 +463,9 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
                     std::max(1, static_cast<int>((eu - su) * static_cast<float>(tex->width))),
                     std::max(1, static_cast<int>((ev - sv) * static_cast<float>(tex->height)))};
                 SDL_FRect dst{std::floor(x0), y0, std::ceil(x1) - std::floor(x0), y1 - y0};
-                SDL_RenderCopyF(renderer, tex->texture, &src, &dst);
+                if (dst.x + dst.w > 0.0f && dst.x < static_cast<float>(W)) {
+                    SDL_RenderCopyF(renderer, tex->texture, &src, &dst);
+                }
                 v = vEnd;
             }
             u = uEnd;
@@ -493,8 +557,13 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
             col.a *= 1.0f - k * k;
             tint(tex->texture, col);
             SDL_FRect dst{c.x - size * 0.5f, c.y - size * 0.5f, size, size};
-            SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst,
-                              p.phase * kDegrees + p.age * 90.0f, nullptr, SDL_FLIP_NONE);
+            if (sprite == "debris") {
+                // Debris tumbles; round particles look the same at any angle.
+                SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst,
+                                  p.phase * kDegrees + p.age * 360.0f, nullptr, SDL_FLIP_NONE);
+            } else {
+                SDL_RenderCopyF(renderer, tex->texture, nullptr, &dst);
+            }
         }
     }
 
@@ -585,7 +654,9 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
                      std::max(1, static_cast<int>(static_cast<float>(tex->width) * fillAmount)),
                      tex->height};
         dst.w *= fillAmount;
-        if (dst.w > 0.0f) {
+        if (dst.w > 0.0f && look.rotation == 0.0f) {
+            SDL_RenderCopyF(renderer, tex->texture, &src, &dst);
+        } else if (dst.w > 0.0f) {
             SDL_RenderCopyExF(renderer, tex->texture, &src, &dst, -look.rotation, nullptr,
                               SDL_FLIP_NONE);
         }

@@ -130,7 +130,9 @@ struct SdlBackend::Impl {
     bool makeArt(float scale, std::string* error);
     void drawFrame(World& world, const CanvasFit& fit, const Camera& camera);
     void refreshScene(World& world);
-    const SdlTexture* texture(std::string_view name) const;
+    // The sprite's texture, painted now if it was not yet; null for a name the art lacks.
+    const SdlTexture* texture(std::string_view name);
+    void paintSceneArt(World& world);
     GlyphFont* font(int pixelSize);
     void drawText(std::string_view text, float x, float y, int pixelSize, int align, Color color);
     float textWidth(std::string_view text, int pixelSize);

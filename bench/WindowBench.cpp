@@ -1,0 +1,160 @@
+// The desktop window's costs: CPU time per drawn frame at 1280x720 of the run fixture mid-run
+// with the software renderer (SDL's dummy video driver: the same pixels as a window), the heap
+// allocations of a drawn frame, the time from start to the first drawn frame, and the time to make
+// all art and sound.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "AllocationCounter.h"
+#include "app/Registration.h"
+#include "art/Art.h"
+#include "art/Sounds.h"
+#include "core/LevelManager.h"
+#include "platform/files/SceneLoader.h"
+#include "platform/scene/World.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace dd {
+namespace {
+
+const std::filesystem::path kRunScene =
+    std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/RunLayers.json";
+
+void useDummyDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+struct Store {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("deepdash-wbench-" + std::to_string(::getpid()));
+    PreferenceStore store{dir / "save.db"};
+    Store() { PreferenceStore::setShared(&store); }
+    ~Store() {
+        PreferenceStore::setShared(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+// Drawing alone (the frame's step 6) or the whole frame with its drawing.
+void drawnFrames(benchmark::State& state, bool drawOnly) {
+    useDummyDrivers();
+    registerGameTypes();
+    Store store;
+    SdlOptions o;
+    o.offscreen = true;
+    o.mute = true;
+    std::string why;
+    auto backend = SdlBackend::create(o, &why);
+    if (!backend) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    {
+        World world;
+        world.setBackend(backend.get());
+        auto loaded = SceneLoader::load(world, kRunScene);
+        if (!loaded) {
+            state.SkipWithError(loaded.error.c_str());
+            return;
+        }
+        world.frame(1.0f / 60.0f);
+        world.findObjectOfType<LevelManager>()->StartLevel();
+        // Mid-run: rocks, coins, torpedoes with their signs and flames, items and backgrounds.
+        for (int i = 0; i < 9 * 60; ++i) {
+            world.frame(1.0f / 60.0f);
+        }
+        std::size_t frames = 0;
+        std::size_t before = bench::allocations();
+        for (auto _ : state) {
+            if (drawOnly) {
+                backend->draw(world);
+            } else {
+                world.frame(1.0f / 60.0f);
+            }
+            backend->finishDrawing();
+            ++frames;
+        }
+        std::size_t allocs = bench::allocations() - before;
+        state.counters["allocs_per_frame"] =
+            frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+        state.counters["width"] = backend->canvas().windowWidth;
+        state.counters["height"] = backend->canvas().windowHeight;
+        world.unloadScene();
+    }
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+    drawnFrames(state, true);
+}
+BENCHMARK(BM_DrawFrame)->Iterations(600)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_WindowFrame(benchmark::State& state) {
+    drawnFrames(state, false);
+}
+BENCHMARK(BM_WindowFrame)->Iterations(600)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// From nothing to the first frame drawn: SDL, the window, all the art and sound, the scene.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    useDummyDrivers();
+    registerGameTypes();
+    Store store;
+    double artMs = 0.0, soundMs = 0.0;
+    for (auto _ : state) {
+        SdlOptions o;
+        o.offscreen = true;
+        o.mute = false;  // the sound is made too (on the dummy audio driver)
+        std::string why;
+        auto backend = SdlBackend::create(o, &why);
+        if (!backend) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        World world;
+        world.setBackend(backend.get());
+        SceneLoader::load(world, kRunScene);
+        world.frame(1.0f / 60.0f);
+        artMs = backend->artMilliseconds();
+        soundMs = backend->soundMilliseconds();
+        state.PauseTiming();
+        world.unloadScene();
+        world.setBackend(nullptr);
+        backend.reset();
+        state.ResumeTiming();
+    }
+    state.counters["art_ms"] = artMs;
+    (void)soundMs;  // made after the first frame is shown: see BM_MakeAllArtAndSound
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every sprite painted at 1280x720 and every clip synthesised, as a window makes them at start.
+void BM_MakeAllArtAndSound(benchmark::State& state) {
+    double artMs = 0.0, soundMs = 0.0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (const art::SpriteArt& s : art::sprites()) {
+            benchmark::DoNotOptimize(art::paintSprite(s, 1.0f));
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        for (const art::SoundArt& s : art::sounds()) {
+            benchmark::DoNotOptimize(art::synthesize(s));
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        artMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        soundMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.counters["art_ms"] = artMs;
+    state.counters["sound_ms"] = soundMs;
+    state.counters["sprites"] = static_cast<double>(art::sprites().size());
+    state.counters["clips"] = static_cast<double>(art::sounds().size());
+}
+BENCHMARK(BM_MakeAllArtAndSound)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dd
