@@ -199,9 +199,11 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     HouseAds::install(&ads);
     SceneRegistry::installLoader(world, scenes);
 
-    if (!o.scene.empty()) {
+    // The game opens on the main menu unless a scene is asked for.
+    const std::string sceneName = o.scene.empty() ? std::string("Menu") : o.scene;
+    {
         std::string why;
-        auto file = SceneRegistry(scenes).resolve(o.scene, &why);
+        auto file = SceneRegistry(scenes).resolve(sceneName, &why);
         if (!file) {
             err << "deepdash: " << why << "\n";
             PreferenceStore::setShared(nullptr);
@@ -213,7 +215,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             PreferenceStore::setShared(nullptr);
             return 1;
         }
-        world.setCurrentScene(o.scene);
+        world.setCurrentScene(sceneName);
     }
 
     // A gameplay scene starts its run at once, as if the start control had been tapped.
