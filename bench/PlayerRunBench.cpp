@@ -63,7 +63,8 @@ void BM_PlayerRunFrame(benchmark::State& state) {
         // Two minutes in: the pools are in full use, the effects have all the copies a sweep
         // needs, and every list has met its busiest moment.
         int frame = 0;
-        for (; frame < 120 * 60; ++frame) {
+        // The headless record of played clips is full too: from then on it reuses its strings.
+        for (; frame < 120 * 60 || world.playedClips().size() < World::kRecordedClips; ++frame) {
             playFrame(world, *player, *powerups, frame);
         }
         const int coinsBefore = level->CollectedCoins();

@@ -467,7 +467,12 @@ ScreenImage World::capturePixels() {
 void World::recordClip(std::string_view clip) {
     ++clipsPlayed_;
     if (playedClips_.size() < kRecordedClips) {
-        playedClips_.emplace_back(clip);
+        // Each kept string gets room for a long clip name, so that reusing it for a longer name
+        // than it held ("powerup-collected" over "coin") allocates nothing either.
+        constexpr std::size_t kClipNameRoom = 48;
+        playedClips_.emplace_back();
+        playedClips_.back().reserve(std::max(kClipNameRoom, clip.size()));
+        playedClips_.back().assign(clip);
         return;
     }
     // Full: the oldest entry's string is reused, so a long run's sound allocates nothing.
