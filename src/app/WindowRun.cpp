@@ -6,9 +6,11 @@
 #include <cmath>
 #include <ostream>
 
+#include "ads/HouseAdDeck.h"
 #include "art/Png.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/files/SceneRegistry.h"
 #include "platform/scene/World.h"
@@ -78,6 +80,12 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
         World world;
         world.setBackend(backend.get());
         world.random.setSeed(o.seed);
+        HouseAds ads(world.time, houseAdDeck());
+        ads.setEnabled(!o.noAds);
+        HouseAds::install(&ads);
+        struct Uninstall {
+            ~Uninstall() { HouseAds::install(nullptr); }
+        } uninstallAds;
         SceneRegistry::installLoader(world, scenes);
 
         std::string first = o.scene.empty() ? std::string("Menu") : o.scene;

@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "TestWorld.h"
+#include "ads/HouseAdDeck.h"
+#include "art/Png.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/media/Widgets.h"
 #include "sdl/SdlTestSupport.h"
 
@@ -138,6 +141,48 @@ TEST_F(SdlInput, FocusLossAndPadStartReachTheApp) {
     test::pushPad(SDL_CONTROLLER_BUTTON_START, true);
     tw.step();
     EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(SdlInput, APressOnAnAdvertCardIsTheCardsAlone) {
+    HouseAds ads(tw.world.time, houseAdDeck());
+    HouseAds::install(&ads);
+    ads.initialize("1111111", false);
+    tw.stepSeconds(HouseAds::kLoadSeconds + 0.1f);
+    ASSERT_TRUE(ads.isReady(HouseAds::kRewardedPlacement));
+    ads.show(HouseAds::kRewardedPlacement);
+    tw.step();
+    ASSERT_NE(ads.overlay().card, nullptr);
+    // The card is drawn over the game: its panel covers the middle of the screen.
+    ScreenImage shot = backend.capture(tw.world);
+    if (const char* dump = std::getenv("DEEPDASH_DUMP_FRAMES")) {
+        art::Picture pic;
+        pic.width = shot.width;
+        pic.height = shot.height;
+        for (int y = shot.height - 1; y >= 0; --y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const std::uint8_t* p =
+                    &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+                pic.pixels.push_back(p[0] | p[1] << 8 | p[2] << 16 | 0xFF000000u);
+            }
+        }
+        art::writePng(std::string(dump) + "/advert-card.png", pic);
+    }
+    // A tap on the card (over the game's button) closes it and reaches neither the button nor
+    // "Fire1".
+    test::pushMouse(640, 360, true);
+    tw.step();
+    EXPECT_FALSE(tw.world.input.getButton("Fire1"));
+    test::pushMouse(640, 360, false);
+    tw.step();
+    EXPECT_EQ(button->presses(), 0u);
+    EXPECT_EQ(ads.overlay().card, nullptr);
+    // With the card gone, presses are the game's again.
+    test::pushMouse(100, 100, true);
+    tw.step();
+    EXPECT_TRUE(tw.world.input.getButton("Fire1"));
+    test::pushMouse(100, 100, false);
+    tw.step();
+    HouseAds::install(nullptr);
 }
 
 }  // namespace

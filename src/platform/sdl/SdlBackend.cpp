@@ -11,6 +11,7 @@
 
 #include "art/Sounds.h"
 #include "platform/Log.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/SdlImpl.h"
 #include "platform/store/PreferenceStore.h"
@@ -184,6 +185,24 @@ void SdlBackend::updateSize(World& world) {
     world.screen.height = fit_.windowHeight;
 }
 
+// A press goes to an advert card on screen first; only what the card does not take reaches the
+// game.
+void SdlBackend::pointer(World& world, PointerEvent event) {
+    HouseAds* ads = HouseAds::installed();
+    if (event.down && ads != nullptr && ads->pressAt(event.position)) {
+        return;
+    }
+    world.input.pushPointer(event);
+}
+
+void SdlBackend::backReleased(World& world) {
+    HouseAds* ads = HouseAds::installed();
+    if (ads != nullptr && ads->backPressed()) {
+        return;
+    }
+    world.input.releaseBack();
+}
+
 void SdlBackend::refreshFire1(World& world) {
     world.input.setFire1(keysHeld_ != 0 || padsHeld_ != 0);
 }
@@ -232,16 +251,16 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
             refreshFire1(world);
             if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
                 code == SDL_SCANCODE_AC_BACK) {
-                world.input.releaseBack();
+                backReleased(world);
             }
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                world.input.pushPointer(
-                    {toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                     e.type == SDL_MOUSEBUTTONDOWN, 0});
+                pointer(world,
+                        {toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                         e.type == SDL_MOUSEBUTTONDOWN, 0});
             }
             break;
         case SDL_FINGERDOWN:
@@ -267,7 +286,7 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
             }
             Vec2 at = fit_.toCanvas(e.tfinger.x * static_cast<float>(fit_.windowWidth),
                                     e.tfinger.y * static_cast<float>(fit_.windowHeight));
-            world.input.pushPointer({at, e.type == SDL_FINGERDOWN, slot + 1});
+            pointer(world, {at, e.type == SDL_FINGERDOWN, slot + 1});
             if (e.type == SDL_FINGERUP) {
                 m.fingerUsed[static_cast<std::size_t>(slot)] = false;
             }
@@ -299,7 +318,7 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
                 padsHeld_ = down ? (padsHeld_ | bit) : (padsHeld_ & ~bit);
                 refreshFire1(world);
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && !down) {
-                world.input.releaseBack();
+                backReleased(world);
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && down && onPauseButton) {
                 onPauseButton();
             }

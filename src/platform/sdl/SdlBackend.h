@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/media/Input.h"
 #include "platform/sdl/Canvas.h"
 
 namespace dd {
@@ -72,6 +73,8 @@ class SdlBackend : public Backend {
     void handleEvent(World& world, const void* event);
     void updateSize(World& world);
     void refreshFire1(World& world);
+    void pointer(World& world, PointerEvent event);
+    void backReleased(World& world);
     void makeSound();
 
     std::unique_ptr<Impl> impl_;

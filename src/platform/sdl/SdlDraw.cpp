@@ -3,9 +3,11 @@
 // buttons with a pressed look, texts), each object at its animator's tweened pose.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "platform/Log.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/media/Animator.h"
 #include "platform/media/ParticleEmitter.h"
 #include "platform/media/SpriteRenderer.h"
@@ -315,6 +317,115 @@ void advancePose(PoseState& s, const Animator& a, float dt) {
 }
 
 }  // namespace
+
+// Nine pieces: the corners keep their size, the edges and the middle stretch.
+void SdlBackend::Impl::drawSliced(const SdlTexture& tex, const SDL_FRect& dst, float canvasScale) {
+    float slice = tex.art->slice * spriteScale;
+    float b = std::min({tex.art->slice * canvasScale, dst.w * 0.5f, dst.h * 0.5f});
+    int sb = static_cast<int>(slice);
+    int xs[4] = {0, sb, tex.width - sb, tex.width};
+    int ys[4] = {0, sb, tex.height - sb, tex.height};
+    float xd[4] = {dst.x, dst.x + b, dst.x + dst.w - b, dst.x + dst.w};
+    float yd[4] = {dst.y, dst.y + b, dst.y + dst.h - b, dst.y + dst.h};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            SDL_Rect src{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            SDL_FRect d{xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]};
+            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) {
+                SDL_RenderCopyF(renderer, tex.texture, &src, &d);
+            }
+        }
+    }
+}
+
+namespace {
+
+SDL_FRect windowRect(const CanvasFit& fit, const AdRect& r) {
+    Vec2 topLeft = fit.toWindow({r.x, r.y + r.h});
+    return {topLeft.x, topLeft.y, r.w * fit.scale, r.h * fit.scale};
+}
+
+}  // namespace
+
+// Words of `text` laid in lines no wider than `width` pixels, from the top `y` down, centred on x.
+void SdlBackend::Impl::drawWrapped(std::string_view text, float x, float y, float width, int px,
+                                   Color color) {
+    GlyphFont* f = font(px);
+    if (f == nullptr) {
+        return;
+    }
+    float line = static_cast<float>(f->height) * 1.15f;
+    while (!text.empty()) {
+        std::size_t end = text.size();
+        if (textWidth(text, px) > width) {
+            // The longest run of whole words that fits (a word longer than the line stands alone).
+            std::size_t fit = text.find(' ');
+            for (std::size_t at = fit; at != std::string_view::npos; at = text.find(' ', at + 1)) {
+                if (textWidth(text.substr(0, at), px) > width) {
+                    break;
+                }
+                fit = at;
+            }
+            end = fit == std::string_view::npos ? text.size() : fit;
+        }
+        drawText(text.substr(0, end), x, y, px, 0, color);
+        y += line;
+        text = end < text.size() ? text.substr(end + 1) : std::string_view();
+    }
+}
+
+// The house adverts over everything: the banner strip, or a full-screen card with its close
+// button (the kit decides what shows; the backend only draws it).
+void SdlBackend::Impl::drawAdverts(const CanvasFit& fit) {
+    HouseAds* ads = HouseAds::installed();
+    if (ads == nullptr) {
+        return;
+    }
+    AdOverlay ov = ads->overlay();
+    const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    const Color secondary{0.72f, 0.78f, 0.85f, 1.0f};
+    const SdlTexture* panel = texture("panel");
+    if (ov.banner != nullptr && panel != nullptr) {
+        const AdRect& r = ov.bannerPosition == BannerPosition::BottomCenter
+                              ? HouseAds::kBannerBottomRect
+                              : HouseAds::kBannerTopRect;
+        SDL_FRect d = windowRect(fit, r);
+        tint(panel->texture, white);
+        drawSliced(*panel, d, fit.scale);
+        int px = static_cast<int>(std::lround(24.0f * fit.scale));
+        drawText(ov.banner->title, d.x + d.w * 0.5f,
+                 d.y + d.h * 0.5f - static_cast<float>(px) * 0.62f, px, 0, white);
+    }
+    if (ov.card == nullptr || panel == nullptr) {
+        return;
+    }
+    if (const SdlTexture* dim = texture("white")) {
+        tint(dim->texture, {0.0f, 0.0f, 0.0f, 0.55f});
+        SDL_FRect all{0.0f, 0.0f, static_cast<float>(fit.windowWidth),
+                      static_cast<float>(fit.windowHeight)};
+        SDL_RenderCopyF(renderer, dim->texture, nullptr, &all);
+    }
+    SDL_FRect d = windowRect(fit, HouseAds::kCardRect);
+    tint(panel->texture, white);
+    drawSliced(*panel, d, fit.scale);
+    float k = fit.scale;
+    auto size = [k](float canvasPx) { return static_cast<int>(std::lround(canvasPx * k)); };
+    if (ov.testMode) {
+        drawText("Test advert", d.x + 32.0f * k, d.y + 24.0f * k, size(24.0f), -1, secondary);
+    }
+    drawText(ov.card->title, d.x + d.w * 0.5f, d.y + 96.0f * k, size(56.0f), 0, white);
+    drawWrapped(ov.card->body, d.x + d.w * 0.5f, d.y + 200.0f * k, d.w - 120.0f * k, size(32.0f),
+                secondary);
+    char left[32];
+    std::snprintf(left, sizeof left, "%s %d s", ov.rewarded ? "Video ends in" : "Closes in",
+                  static_cast<int>(std::ceil(ov.secondsLeft)));
+    drawText(left, d.x + d.w * 0.5f, d.y + d.h - 64.0f * k, size(28.0f), 0, secondary);
+    if (const SdlTexture* close = texture("close")) {
+        SDL_FRect c = windowRect(fit, HouseAds::kCloseRect);
+        tint(close->texture, white);
+        SDL_RenderCopyF(renderer, close->texture, nullptr, &c);
+    }
+}
 
 void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camera& camera) {
     refreshScene(world);
@@ -630,24 +741,8 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
         if (const auto* image = dynamic_cast<const Image*>(w)) {
             fillAmount = std::clamp(image->fillAmount, 0.0f, 1.0f);
         }
-        float slice = tex->art->slice * spriteScale;
-        if (slice > 0.0f && fillAmount >= 1.0f) {
-            // Nine pieces: corners keep their size, edges and middle stretch.
-            float b = std::min({slice * fit.scale / spriteScale, dst.w * 0.5f, dst.h * 0.5f});
-            int sb = static_cast<int>(slice);
-            int xs[4] = {0, sb, tex->width - sb, tex->width};
-            int ys[4] = {0, sb, tex->height - sb, tex->height};
-            float xd[4] = {dst.x, dst.x + b, dst.x + dst.w - b, dst.x + dst.w};
-            float yd[4] = {dst.y, dst.y + b, dst.y + dst.h - b, dst.y + dst.h};
-            for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j) {
-                    SDL_Rect src{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-                    SDL_FRect d{xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]};
-                    if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) {
-                        SDL_RenderCopyF(renderer, tex->texture, &src, &d);
-                    }
-                }
-            }
+        if (tex->art->slice > 0.0f && fillAmount >= 1.0f) {
+            drawSliced(*tex, dst, fit.scale);
             continue;
         }
         SDL_Rect src{0, 0,
@@ -661,6 +756,7 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
                               SDL_FLIP_NONE);
         }
     }
+    drawAdverts(fit);
 }
 
 }  // namespace dd

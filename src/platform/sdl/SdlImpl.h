@@ -133,6 +133,10 @@ struct SdlBackend::Impl {
     // The sprite's texture, painted now if it was not yet; null for a name the art lacks.
     const SdlTexture* texture(std::string_view name);
     void paintSceneArt(World& world);
+    void drawSliced(const SdlTexture& tex, const SDL_FRect& dst, float canvasScale);
+    void drawWrapped(std::string_view text, float x, float y, float width, int pixelSize,
+                     Color color);
+    void drawAdverts(const CanvasFit& fit);
     GlyphFont* font(int pixelSize);
     void drawText(std::string_view text, float x, float y, int pixelSize, int align, Color color);
     float textWidth(std::string_view text, int pixelSize);
