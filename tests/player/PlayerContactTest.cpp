@@ -96,6 +96,25 @@ TEST_F(PlayerContact, TheLastHeartAndTheCrashHeightEachStopTheRun) {
     EXPECT_EQ(s.journal.count("GUI.ShowCrashScreen"), 2u);
 }
 
+TEST_F(PlayerContact, ContactsAreStillHandledWhileDead) {
+    s.player->newheart = 1;
+    s.hit("Obstacle", "Rock");
+    ASSERT_TRUE(s.player->dead);
+    const double diedAt = s.now();
+    s.hit("Coin", "Coin");
+    EXPECT_EQ(s.level->CollectedCoins(), 1);
+    s.hit("Powerup", "Shield");
+    EXPECT_EQ(s.journal.count("GUI.ShowPowerup Shield"), 1u);
+    // Past the guard an obstacle takes the count below zero and the death steps run again.
+    s.stepTo(diedAt + 1.05);
+    s.hit("Obstacle", "Rock");
+    EXPECT_EQ(s.player->newheart, -1);
+    EXPECT_FALSE(s.flag("Killed"));
+    s.stepTo(diedAt + 4.0);
+    EXPECT_EQ(s.journal.count("GUI.ShowCrashScreen"),
+              2u);  // hovering: it never sinks to the bottom
+}
+
 TEST_F(PlayerContact, TheShieldTakesOneObstacleThenRecoversInEnabledTime) {
     s.player->RaiseShield();
     EXPECT_EQ(s.player->playerVulnerability, PlayerVulnerability::Shielded);

@@ -6,6 +6,7 @@
 
 #include "PlayerScene.h"
 #include "platform/media/ParticleEmitter.h"
+#include "player/SuperCar.h"
 
 namespace dd::playertest {
 namespace {
@@ -88,10 +89,13 @@ TEST(PlayerMovement, TheGroundProbeFindsTheGroundLayerUnderTheVehicle) {
     EXPECT_TRUE(s.player->grounded);
     EXPECT_TRUE(s.flag("grounded"));
     EXPECT_NEAR(s.playerObject->node.position().y, -4.25f, 0.02f);  // the hull holds it up
+    Object* car = &s.tw.world.findObjectOfType<SuperCar>()->object();
+    EXPECT_TRUE(TestWorld::flag(*car, "CarGrounded"));  // the super car probes for itself
     s.hover(0.0f);
     s.tw.step();
     EXPECT_FALSE(s.player->grounded);
     EXPECT_FALSE(s.flag("grounded"));
+    EXPECT_FALSE(TestWorld::flag(*car, "CarGrounded"));
     // The ceiling is solid too, but not ground.
     s.body->gravityScale = 1.0f;
     s.tw.holdFire1();
