@@ -15,6 +15,7 @@ void registerMissionTypes();
 void registerAdTypes();
 void registerPlayerTypes();
 void registerPowerupTypes();
+void registerUITypes();
 void resetPlayerClassWideState();
 void resetSavedData();
 void resetAudioState();
@@ -34,6 +35,7 @@ void registerGameTypes() {
     registerAdTypes();
     registerPlayerTypes();
     registerPowerupTypes();
+    registerUITypes();
 }
 
 void resetClassWideState() {
