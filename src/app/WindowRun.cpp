@@ -4,6 +4,7 @@
 #include "app/WindowRun.h"
 
 #include <cmath>
+#include <iomanip>
 #include <ostream>
 
 #include "ads/HouseAdDeck.h"
@@ -135,7 +136,8 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
             // The first dive starts a run waiting at its start control; after a pause for lost
             // focus the next dive carries on.
             bool wasHeld = false;
-            double last = backend->now() - kFrame;
+            const double started = backend->now();
+            double last = started - kFrame;
             while (!world.quitRequested()) {
                 double now = backend->now();
                 world.frame(clampFrameTime(now - last));
@@ -158,6 +160,11 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
                     break;
                 }
             }
+            double real = backend->now() - started;
+            out << "deepdash: drew " << world.time.frameCount() << " frames in " << std::fixed
+                << std::setprecision(1) << real << " s ("
+                << (real > 0.0 ? static_cast<double>(world.time.frameCount()) / real : 0.0)
+                << " a second)\n";
         }
         world.unloadScene();
     }

@@ -102,7 +102,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m.renderer, &info);
-    b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer may report vsync without waiting for any screen: it gets the cap.
+    b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                std::string_view(info.name != nullptr ? info.name : "") != "software";
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     if (o.fullscreen) {
         b->setFullscreen(true);
