@@ -93,12 +93,12 @@ void drawnFrames(benchmark::State& state, bool drawOnly) {
 void BM_DrawFrame(benchmark::State& state) {
     drawnFrames(state, true);
 }
-BENCHMARK(BM_DrawFrame)->Iterations(600)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void BM_WindowFrame(benchmark::State& state) {
     drawnFrames(state, false);
 }
-BENCHMARK(BM_WindowFrame)->Iterations(600)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // From nothing to the first frame drawn: SDL, the window, all the art and sound, the scene.
 void BM_StartToFirstFrame(benchmark::State& state) {

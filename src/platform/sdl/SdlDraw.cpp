@@ -464,9 +464,6 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
         }
     }
 
-    SDL_SetRenderDrawColor(renderer, 11, 30, 58, 255);
-    SDL_RenderClear(renderer);
-
     // The world: renderers sorted by layer, order and scene order.
     items.clear();
     for (std::size_t i = 0; i < renderers.size(); ++i) {
@@ -482,6 +479,26 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
         }
         return a.sequence < b.sequence;
     });
+    // The window is cleared unless the backmost sprite is an opaque background that covers it
+    // whole (the far sea does): clearing would only be painted over.
+    bool covered = false;
+    if (!items.empty()) {
+        const SpriteRenderer& r = *items.front().renderer;
+        const SdlTexture* tex = texture(r.sprite);
+        if (tex != nullptr && tex->art->opaque && r.color.a >= 1.0f &&
+            r.node().worldRotationZ() == 0.0f && r.object().get<Animator>() == nullptr) {
+            Vec3 s = r.node().lossyScale();
+            Vec2 c = camera.toWindow(r.node().position().xy(), W, H);
+            float hw = std::abs(r.size.x * s.x) * ppu * 0.5f,
+                  hh = std::abs(r.size.y * s.y) * ppu * 0.5f;
+            covered = c.x - hw <= 0.0f && c.x + hw >= static_cast<float>(W) && c.y - hh <= 0.0f &&
+                      c.y + hh >= static_cast<float>(H);
+        }
+    }
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer, 11, 30, 58, 255);
+        SDL_RenderClear(renderer);
+    }
     for (const DrawItem& item : items) {
         const SpriteRenderer& r = *item.renderer;
         Look look = lookOf(r.object());
