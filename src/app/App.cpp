@@ -118,8 +118,8 @@ int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostrea
         SceneChecker::Result found = checker.check(file);
         for (const auto& p : found.problems) {
             out << p.text() << "\n";
+            problems += p.more > 0 ? p.more : 1;  // a list cut short counts what it left out
         }
-        problems += found.problems.size();
         broken = broken || !found.ok();
         out << file.filename().string() << ": " << (found.ok() ? "ok" : "broken");
         if (found.repeated > 0) {
