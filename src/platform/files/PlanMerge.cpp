@@ -153,6 +153,14 @@ void Planner::component(PlannedObject& o, const Json& c, const Document* doc,
             }
             return;
         }
+        if (type == "Body" && ++bodies_ > kMaxBodies) {
+            if (bodies_ == kMaxBodies + 1) {
+                report(problems_, doc, pointer,
+                       "the scene has more than " + std::to_string(kMaxBodies) +
+                           " bodies; the simulation would crawl");
+            }
+            return;
+        }
         target = &o.components.emplace_back();
         target->type = type;
         target->entry = Value{&c, doc, pointer, scope};

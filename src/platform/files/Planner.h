@@ -2,6 +2,7 @@
 // files and parsing, object entries, template instances, and the merging of keys into objects.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -108,6 +109,7 @@ class Planner {
     std::map<std::string, int> unnamedInstances_;
     int depth_ = 0;
     bool tooMany_ = false;
+    std::size_t bodies_ = 0;  // Body components planned so far
 };
 
 }  // namespace dd::scene

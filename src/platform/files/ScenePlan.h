@@ -55,5 +55,8 @@ constexpr std::size_t kMaxObjects = 10000;
 constexpr std::size_t kMaxBaseChain = 16;
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 constexpr std::size_t kMaxComponents = 256;  // on one object
+// Box2D's continuous collision slows to seconds a frame with hundreds of overlapping bodies; the
+// game's scenes have one or two.
+constexpr std::size_t kMaxBodies = 128;
 
 }  // namespace dd::scene

@@ -46,10 +46,11 @@ std::vector<HostileCase> hostileCases() {
         return objects(R"({"body": {}, "colliders": [)" + fields + "]}");
     };
     return {
-        {"more objects than the cap", scene(objects(repeated(R"({"tag": "t"})", 10001))), "scene.json",
-         "/objects/10000", "more than 10000 objects"},
-        {"deeply nested arrays", scene(objects(std::string(100000, '[') + std::string(100000, ']'))),
-         "scene.json", "/objects/0/0/0", "nested more than 512 levels"},
+        {"more objects than the cap", scene(objects(repeated(R"({"tag": "t"})", 10001))),
+         "scene.json", "/objects/10000", "more than 10000 objects"},
+        {"deeply nested arrays",
+         scene(objects(std::string(100000, '[') + std::string(100000, ']'))), "scene.json",
+         "/objects/0/0/0", "nested more than 512 levels"},
         {"a long chain of base files",
          [](const std::function<void(std::string, std::string)>& write) {
              write("scene.json", R"({"base": "b0.json", "objects": []})");
@@ -64,6 +65,8 @@ std::vector<HostileCase> hostileCases() {
          scene(objects(R"({"components": [)" + repeated(R"({"type": "SpriteRenderer"})", 3000) +
                        "]}")),
          "scene.json", "/objects/0/components/256", "more than 256 components"},
+        {"hundreds of bodies", scene(objects(repeated(R"({"body": {}})", 300))), "scene.json",
+         "/objects/128/body", "more than 128 bodies"},
         {"a number too large for any kind", scene("{\"objects\": [\n  {\"layer\": 1e400}]}"),
          "scene.json", "/objects/0/layer", "line 2, column 17: the number 1e400 is too large"},
         {"a file larger than any scene", scene(objects(std::string(17 << 20, ' '))), "scene.json",
