@@ -14,10 +14,12 @@
 #include "platform/ads/HouseAds.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/files/SceneRegistry.h"
+#include "platform/media/Widgets.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/FrameClock.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/store/PreferenceStore.h"
+#include "ui/GUIManager.h"
 
 namespace dd {
 
@@ -46,6 +48,33 @@ art::Picture toPicture(const ScreenImage& img) {
         }
     }
     return pic;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the scene has its own start control: a button bound to the interface's PlayTrigger.
+bool hasStartControl(World& world) {
+    for (const auto& o : world.objects()) {
+        if (const auto* b = o->get<Button>();
+            b != nullptr && b->boundOperation() != nullptr &&
+            std::string_view(b->boundOperation()) == "PlayTrigger") {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool pauseForLostFocus(World& world) {
+    // A scene with the in-run interface pauses the way its pause button does (the pause menu
+    // shows); a bare run scene has only the run to pause.
+    if (GUIManager* gui = world.findObjectOfType<GUIManager>();
+        gui != nullptr && hasStartControl(world)) {
+        gui->onFocusLost();
+        return false;
+    }
+    return pauseRunningLevel(world);
 }
 
 }  // namespace
@@ -109,8 +138,8 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
         world.setCurrentScene(first);
 
         bool pausedByFocus = false;
-        backend->onFocusLost = [&] { pausedByFocus = pauseRunningLevel(world) || pausedByFocus; };
-        backend->onPauseButton = [&] { pausedByFocus = pauseRunningLevel(world) || pausedByFocus; };
+        backend->onFocusLost = [&] { pausedByFocus = pauseForLostFocus(world) || pausedByFocus; };
+        backend->onPauseButton = [&] { pausedByFocus = pauseForLostFocus(world) || pausedByFocus; };
 
         constexpr float kFrame = 1.0f / 60.0f;
         if (screenshot) {
@@ -133,8 +162,9 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
                     << world.time.clock() << " s of game time)\n";
             }
         } else {
-            // The first dive starts a run waiting at its start control; after a pause for lost
-            // focus the next dive carries on.
+            // A bare run scene (no start control of its own) starts its run at the first dive,
+            // and after a pause for lost focus the next dive carries on; scenes with the in-run
+            // interface do both through their own buttons.
             bool wasHeld = false;
             const double started = backend->now();
             double last = started - kFrame;
@@ -151,7 +181,7 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
                         level->ResumeLevel();
                         pausedByFocus = false;
                     } else if (gen != nullptr && !gen->CanModifySpeed() && gen->Paused() &&
-                               level->playerManager != nullptr) {
+                               level->playerManager != nullptr && !hasStartControl(world)) {
                         level->StartLevel();
                     }
                 }
