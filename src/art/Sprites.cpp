@@ -737,8 +737,14 @@ void skinInUse(Painter& p) {
     p.whole();
 }
 
+// A buy button: the coin at its left, the middle left free for the price label.
 void buyButton(Painter& p) {
-    wideWith(p, coinIcon);
+    button(p);
+    float h = p.height();
+    float k = h * 0.6f / 64.0f;
+    p.within({h * 0.25f, h * 0.2f}, k, 64.0f, 64.0f);
+    coinIcon(p);
+    p.whole();
 }
 
 void appIcon(Painter& p) {
