@@ -66,6 +66,16 @@ bool hasStartControl(World& world) {
     return false;
 }
 
+}  // namespace
+
+bool pauseRunningLevel(World& world) {
+    if (!runUnderWay(world)) {
+        return false;
+    }
+    world.findObjectOfType<LevelManager>()->PauseLevel();
+    return true;
+}
+
 bool pauseForLostFocus(World& world) {
     // A scene with the in-run interface pauses the way its pause button does (the pause menu
     // shows); a bare run scene has only the run to pause.
@@ -75,16 +85,6 @@ bool pauseForLostFocus(World& world) {
         return false;
     }
     return pauseRunningLevel(world);
-}
-
-}  // namespace
-
-bool pauseRunningLevel(World& world) {
-    if (!runUnderWay(world)) {
-        return false;
-    }
-    world.findObjectOfType<LevelManager>()->PauseLevel();
-    return true;
 }
 
 int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ostream& out,

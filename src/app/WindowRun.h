@@ -17,5 +17,9 @@ int runWindow(const AppOptions& options, const std::filesystem::path& scenes, st
 // What the window's focus loss and a pad's Start do to the game: a run under way pauses, the
 // way the pause button pauses it; outside a run nothing happens. True when it paused a run.
 bool pauseRunningLevel(World& world);
+// The window's focus loss: a scene with the in-run interface (a start button bound to
+// PlayTrigger) hands it to the interface, which shows its pause menu; a bare run scene pauses its
+// run as above. True when the run was paused without the interface (the next dive resumes it).
+bool pauseForLostFocus(World& world);
 
 }  // namespace dd

@@ -11,6 +11,7 @@
 #include "core/LevelManager.h"
 #include "platform/files/SceneLoader.h"
 #include "sdl/AppProcess.h"
+#include "ui/InterfaceScene.h"
 
 namespace dd {
 namespace {
@@ -42,6 +43,24 @@ TEST(WindowRun, LostFocusPausesOnlyARunUnderWay) {
     level->ResumeLevel();
     tw.step();
     EXPECT_TRUE(pauseRunningLevel(tw.world));
+}
+
+class WindowFocus : public uitest::InterfaceScene {};
+
+TEST_F(WindowFocus, TheInterfaceShowsItsPauseMenuOnlyDuringARun) {
+    openWith(0);
+    EXPECT_FALSE(pauseForLostFocus(world));
+    step();
+    EXPECT_FALSE(visible("PauseMenu"));
+    EXPECT_TRUE(generator->Paused()) << "waiting at the start control";
+
+    dive();
+    stepSeconds(1.0f);
+    ASSERT_FALSE(generator->Paused());
+    EXPECT_FALSE(pauseForLostFocus(world)) << "the interface's pause, resumed by its own button";
+    step();
+    EXPECT_TRUE(visible("PauseMenu"));
+    EXPECT_TRUE(generator->Paused());
 }
 
 TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
