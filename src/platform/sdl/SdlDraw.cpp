@@ -24,14 +24,15 @@ const Color kTextOutline{11.0f / 255.0f, 30.0f / 255.0f, 58.0f / 255.0f, 1.0f};
 
 // The drawing layers from the back: a renderer's layer name picks its rank.
 int layerRank(const std::string& name) {
-    static constexpr std::string_view kLayers[] = {"Background", "Default", "Foreground",
-                                                   "Effects"};
-    for (int i = 0; i < 4; ++i) {
+    // The scenes put warning signs on "UI": over everything else in the world.
+    static constexpr std::string_view kLayers[] = {"Background", "Default", "Foreground", "Effects",
+                                                   "UI"};
+    for (std::size_t i = 0; i < std::size(kLayers); ++i) {
         if (name == kLayers[i]) {
-            return i;
+            return static_cast<int>(i);
         }
     }
-    return 1;
+    return 1;  // an unknown layer draws with the default one
 }
 
 Uint8 byte(float v) {
