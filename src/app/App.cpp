@@ -12,6 +12,7 @@
 
 #include "ads/HouseAdDeck.h"
 #include "ads/VidraAdScript.h"
+#include "app/Autoplay.h"
 #include "app/Registration.h"
 #include "app/WindowRun.h"
 #include "art/Art.h"
@@ -180,15 +181,11 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
 
-    if (o.autoplay) {
-        err << "deepdash: the autoplay pilot is not part of this build yet; the scene runs "
-               "without one.\n";
-    }
-
     PreferenceStore store(PreferenceStore::defaultFile(o.dataDir));
     PreferenceStore::setShared(&store);
 
-    double seconds = o.seconds >= 0.0 ? o.seconds : 60.0;
+    // The pilot plays until its runs are done; otherwise a headless run lasts 60 s unless told.
+    double seconds = o.seconds >= 0.0 ? o.seconds : (o.autoplay ? 1.0e9 : 60.0);
     constexpr float kFrame = 1.0f / 60.0f;
     World world;
     HeadlessBackend backend;
@@ -218,22 +215,48 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         world.setCurrentScene(sceneName);
     }
 
-    // A gameplay scene starts its run at once, as if the start control had been tapped.
-    world.frame(kFrame);
-    LevelManager* level = world.findObjectOfType<LevelManager>();
-    if (level != nullptr) {
-        level->StartLevel();
-    }
-
-    // The first fatal hit ends the run: its moment and distance go into the summary.
+    // The first fatal hit ends a run without the pilot: its moment and distance go into the
+    // summary.
     double crashedAt = -1.0;
     int crashDistance = 0;
-    while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
+    LevelManager* level = nullptr;
+    if (o.autoplay) {
+        // The pilot plays through the input alone: from the menu, run after run.
+        Autoplay autoplay(o.runs);
+        std::size_t printed = 0;
+        while (!world.quitRequested() && !autoplay.finished() && !autoplay.stuck() &&
+               world.time.clock() + 1e-9 < seconds) {
+            autoplay.beforeFrame(world);
+            world.frame(kFrame);
+            for (; printed < autoplay.records().size(); ++printed) {
+                out << "deepdash: "
+                    << Autoplay::runLine(static_cast<int>(printed) + 1, autoplay.records()[printed])
+                    << "\n";
+            }
+        }
+        out << "deepdash: " << Autoplay::totalsLine(autoplay.records()) << "\n";
+        if (autoplay.stuck()) {
+            err << "deepdash: the pilot found nothing to tap for a minute of game time in \""
+                << world.currentScene() << "\"\n";
+        }
+        if (!autoplay.finished()) {
+            out << "deepdash: autoplay stopped after " << autoplay.records().size() << " of "
+                << o.runs << " runs\n";
+        }
+    } else {
+        // A gameplay scene starts its run at once, as if the start control had been tapped.
         world.frame(kFrame);
-        if (crashedAt < 0.0 && level != nullptr && level->playerManager != nullptr &&
-            level->playerManager->dead && level->levelGenerator != nullptr) {
-            crashedAt = world.time.clock();
-            crashDistance = level->levelGenerator->CurrentDistance();
+        level = world.findObjectOfType<LevelManager>();
+        if (level != nullptr) {
+            level->StartLevel();
+        }
+        while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
+            world.frame(kFrame);
+            if (crashedAt < 0.0 && level != nullptr && level->playerManager != nullptr &&
+                level->playerManager->dead && level->levelGenerator != nullptr) {
+                crashedAt = world.time.clock();
+                crashDistance = level->levelGenerator->CurrentDistance();
+            }
         }
     }
     out << "deepdash: ran " << world.time.frameCount() << " frames, " << std::fixed
