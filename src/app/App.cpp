@@ -40,7 +40,8 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
                  "deepdash"};
     app.set_version_flag("--version", std::string("deepdash ") + DEEPDASH_VERSION);
     app.add_flag("--headless", o.headless, "Run with no window and no sound");
-    app.add_flag("--autoplay", o.autoplay, "Let the pilot play whole runs (headless)");
+    app.add_flag("--autoplay", o.autoplay,
+                 "Let the pilot play: --runs whole runs headless, a demo in the window");
     app.add_flag("--check-scenes", o.checkScenes, "Validate every scene file and list problems");
     app.add_option("--scene", o.scene, "Scene name or scene file to start in");
     app.add_option("--data-dir", o.dataDir, "Folder of the save file");

@@ -359,6 +359,7 @@ namespace dd {
 namespace {
 // A player's pause between two taps, so a tap never lands on a menu that is still arriving.
 constexpr double kTapPause = 0.35;
+constexpr double kMenuPause = 2.0;
 
 const Object* shownObject(const World& world, const char* name) {
     const Object* o = world.find(name);
@@ -378,7 +379,8 @@ int completedMissions(const World& world) {
 }
 }  // namespace
 
-Autoplay::Autoplay(int runs, PilotOptions options) : runs_(runs), pilot_(options) {
+Autoplay::Autoplay(int runs, PilotOptions options)
+    : runs_(runs), options_(options), pilot_(options) {
     records_.reserve(static_cast<std::size_t>(std::max(runs, 0)));
 }
 
@@ -484,7 +486,7 @@ void Autoplay::finishRun(World& world) {
     current_.missionsCompleted = completedMissions(world) - completedAtStart_;
     current_.seconds = world.time.clock() - runStartedAt_;
     if (current_.cause.empty()) {
-        current_.cause = "the sea floor";
+        current_.cause = "nothing seen";
     }
     records_.push_back(current_);
     current_ = {};
@@ -504,8 +506,8 @@ void Autoplay::beforeFrame(World& world) {
     if (level == nullptr) {
         // The main menu (or the shop): to the game.
         world.input.setFire1(false);
-        if (!finished()) {
-            tapIfShown(world, "PlayButton", false);
+        if (!finished() && tapIfShown(world, "PlayButton", false)) {
+            nextTapAt_ = world.time.clock() + kMenuPause;  // the menu takes a second to leave
         }
         return;
     }
@@ -515,7 +517,9 @@ void Autoplay::beforeFrame(World& world) {
     }
     if (stage_ == Stage::Waiting) {
         world.input.setFire1(false);
-        if (!finished() && tapIfShown(world, "PlayTrigger", false)) {
+        LevelGenerator* generator = level->levelGenerator;
+        if (generator != nullptr && !generator->Paused()) {
+            // The tap on the start control took: the run is on.
             stage_ = Stage::Running;
             pilot_.reset();
             current_ = {};
@@ -523,14 +527,21 @@ void Autoplay::beforeFrame(World& world) {
             completedAtStart_ = completedMissions(world);
             heartsBefore_ = player != nullptr ? player->newheart : 0;
             wasDead_ = false;
+        } else if (!finished()) {
+            // Tapped again after a pause when a closing menu still lay over the control.
+            tapIfShown(world, "PlayTrigger", false);
+            return;
+        } else {
+            return;
         }
-        return;
     }
 
     // A run: the pilot flies; what it touched is noted when a heart goes.
     lastProgressAt_ = world.time.clock();
-    pilot_.steer(world);
-    watchTorpedoes(world);
+    if (!current_.gaveUp && world.time.clock() - runStartedAt_ > options_.giveUpAfter) {
+        current_.gaveUp = true;
+    }
+    // A heart lost in the last frame went to what the pilot saw beside the vehicle then.
     if (player != nullptr) {
         if (player->newheart < heartsBefore_ || (player->dead && !wasDead_)) {
             if (const Object* hit = pilot_.touching()) {
@@ -540,22 +551,30 @@ void Autoplay::beforeFrame(World& world) {
         heartsBefore_ = player->newheart;
         wasDead_ = player->dead;
     }
+    pilot_.steer(world);
+    if (current_.gaveUp) {
+        world.input.setFire1(false);
+    }
+    watchTorpedoes(world);
     if (level->levelGenerator != nullptr) {
         current_.highestMultiplier =
             std::max(current_.highestMultiplier, level->levelGenerator->SpeedMultiplier());
     }
-    if (tapIfShown(world, "Revive Button", true)) {
+    if (!current_.gaveUp && tapIfShown(world, "Revive Button", true)) {
         ++current_.revives;
         return;
     }
-    if (pilot_.cornered()) {
+    if (current_.gaveUp) {
+        // Only the finish menu is left to wait for.
+    } else if (pilot_.cornered()) {
         if (tapIfShown(world, "Sonic Wave Button", true) ||
             tapIfShown(world, "Shield Button", true)) {
             ++current_.powerupsUsed;
             return;
         }
-    } else if (world.time.clock() - runStartedAt_ < 30.0 &&
+    } else if ((world.time.clock() - runStartedAt_ < 30.0 || current_.revives > 0) &&
                tapIfShown(world, "Speed Button", true)) {
+        // Early in a run for the distance, and after a revive to get the run speeding up again.
         ++current_.powerupsUsed;
         return;
     }
@@ -576,10 +595,11 @@ std::string Autoplay::runLine(int number, const RunRecord& r) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "run %d: %d m, %d coins, ended by %s, %d mission%s completed, %d revive%s, "
-                  "%d power-up%s, %.1f s, top multiplier %.2f",
+                  "%d power-up%s, %.1f s, top multiplier %.2f%s",
                   number, r.distance, r.coins, r.cause.c_str(), r.missionsCompleted,
                   r.missionsCompleted == 1 ? "" : "s", r.revives, r.revives == 1 ? "" : "s",
-                  r.powerupsUsed, r.powerupsUsed == 1 ? "" : "s", r.seconds, r.highestMultiplier);
+                  r.powerupsUsed, r.powerupsUsed == 1 ? "" : "s", r.seconds, r.highestMultiplier,
+                  r.gaveUp ? ", the pilot gave up" : "");
     return line;
 }
 

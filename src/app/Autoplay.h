@@ -30,6 +30,9 @@ struct PilotOptions {
     float reactionDelay = 0.0f;
     // How far ahead, in seconds, the pilot tries its heights.
     float horizon = 1.3f;
+    // Game seconds after which a run's pilot lets go and takes no more revives, so that every
+    // run ends (after a revive the run's speed stays where it was).
+    float giveUpAfter = 600.0f;
 };
 
 class Pilot {
@@ -121,6 +124,7 @@ struct RunRecord {
     // and the multiplier then (0 when no torpedo came).
     float shortestWarning = 0.0f;
     float warningMultiplier = 0.0f;
+    bool gaveUp = false;
 };
 
 // Whole games for the pilot: from the menu it taps play, taps the start control, flies the run,
@@ -129,6 +133,7 @@ struct RunRecord {
 class Autoplay {
   public:
     explicit Autoplay(int runs, PilotOptions options = {});
+    const PilotOptions& options() const { return options_; }
 
     // Sets the input for the next frame.
     void beforeFrame(World& world);
@@ -152,6 +157,7 @@ class Autoplay {
     void finishRun(World& world);
 
     int runs_;
+    PilotOptions options_;
     Pilot pilot_;
     std::vector<RunRecord> records_;
     Stage stage_ = Stage::Menu;

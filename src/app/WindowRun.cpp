@@ -3,6 +3,10 @@
 // frames of game time instead and writes the last one as a PNG file.
 #include "app/WindowRun.h"
 
+#include <limits>
+
+#include "app/Autoplay.h"
+
 #include <cmath>
 #include <iomanip>
 #include <ostream>
@@ -168,8 +172,13 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
             bool wasHeld = false;
             const double started = backend->now();
             double last = started - kFrame;
+            // With --autoplay the window is a demo: the pilot plays run after run.
+            Autoplay demo(std::numeric_limits<int>::max());
             while (!world.quitRequested()) {
                 double now = backend->now();
+                if (o.autoplay) {
+                    demo.beforeFrame(world);
+                }
                 world.frame(clampFrameTime(now - last));
                 last = now;
                 backend->present();

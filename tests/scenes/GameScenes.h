@@ -15,7 +15,8 @@ inline std::filesystem::path gameScenes() {
 
 class GameScenes : public menutest::MenuScenes {
   public:
-    GameScenes() { SceneRegistry::installLoader(world, gameScenes()); }
+    GameScenes() { installRealScenes(world); }
+    static void installRealScenes(World& w) { SceneRegistry::installLoader(w, gameScenes()); }
 };
 
 }  // namespace dd::scenetest

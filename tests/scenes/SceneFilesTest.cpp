@@ -77,9 +77,7 @@ TEST_P(SceneWidgets, EveryButtonActsAndEveryTextReadsOnTheCanvas) {
                 << o->name << " leaves the canvas at (" << p.x << ", " << p.y << ")";
         }
     }
-    if (GetParam() == "Menu" || GetParam() == "Shop") {
-        EXPECT_GT(buttons, 0u);  // the gameplay scenes' buttons come with their interface
-    }
+    EXPECT_GT(buttons, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(TheFiveScenes, SceneWidgets,
