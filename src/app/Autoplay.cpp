@@ -381,7 +381,9 @@ int completedMissions(const World& world) {
 
 Autoplay::Autoplay(int runs, PilotOptions options)
     : runs_(runs), options_(options), pilot_(options) {
-    records_.reserve(static_cast<std::size_t>(std::max(runs, 0)));
+    // A demo in the window asks for endless runs: keep room for the first ones only.
+    constexpr int kReservedRuns = 1024;
+    records_.reserve(static_cast<std::size_t>(std::clamp(runs, 0, kReservedRuns)));
 }
 
 void Autoplay::tap(World& world, const Object& o) {

@@ -2,7 +2,11 @@
 // no display is told how to play headless, and --screenshot needs the drawing backend.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "TestWorld.h"
 #include "app/App.h"
@@ -71,6 +75,22 @@ TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
     EXPECT_NE(p.err.find("cannot open the game window"), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("run 'scripts/play --headless'"), std::string::npos) << p.err;
     std::filesystem::remove_all(dir);
+}
+
+TEST(WindowRun, TheWindowOpensOnTheMenuAndRunsWithAndWithoutThePilot) {
+    for (bool autoplay : {false, true}) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("deepdash-window-opens-" + std::to_string(::getpid()));
+        std::vector<std::string> args = {"--seconds", "1", "--data-dir", dir.string()};
+        if (autoplay) {
+            args.push_back("--autoplay");
+        }
+        test::Process p =
+            test::runDeepdash(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(p.status, 0) << "autoplay " << autoplay << ": " << p.err;
+        EXPECT_NE(p.out.find("drew"), std::string::npos) << p.out;
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(WindowRun, ScreenshotWithHeadlessIsABadCommandLine) {
