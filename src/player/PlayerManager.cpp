@@ -37,7 +37,6 @@ constexpr float kCarGuard = 1.0f;
 constexpr float kMagnetBaseSeconds = 3.0f;
 constexpr float kReviveLift = 0.5f;
 constexpr float kReviveSteps = 0.5f;
-constexpr int kMaxHearts = 3;
 }  // namespace
 
 const EnumInfo& EnumTraits<PlayerStatus>::info() {
@@ -82,6 +81,7 @@ void PlayerManager::onStart() {
     playerVulnerability = PlayerVulnerability::Disabled;
     powerupUsage = PowerupUsage::Disabled;
     currentSkinID = SaveManager::currentSkinID;
+    newheart = maxHearts;
 }
 
 void PlayerManager::ReportMissingReferences() const {
@@ -180,7 +180,7 @@ void PlayerManager::onContact(Collider& other) {
         levelManager->PowerupPickup(o.name);
     } else if (tag == "Heart") {
         DisableObject(o);
-        if (newheart <= kMaxHearts - 1) {
+        if (newheart <= maxHearts - 1) {
             newheart += 1;
         }
     } else if (tag == "Magnet") {
@@ -464,7 +464,7 @@ void PlayerManager::Reset() {
     node().markMoved();
     dead = false;
     SetFlag("dead", false);
-    newheart = kMaxHearts;
+    newheart = maxHearts;
 }
 
 // Helpers ---------------------------------------------------------------------------------------
@@ -524,6 +524,7 @@ void PlayerManager::describe(Describer& d) {
     d.field("groundCheckLayerMask", groundCheckLayerMask);
     d.field("_heart1", _heart1);
     d.field("_heart2", _heart2);
+    d.field("maxHearts", maxHearts, {.min = 1, .max = 3});
     d.field("Magnet", Magnet);
     d.field("HideHoverboard", HideHoverboard);
     d.field("HideHeart", HideHeart);

@@ -86,6 +86,9 @@ class PlayerManager : public Component {
     bool grounded = false;
     int groundCheckLayerMask = 0;  // a set of collision layers, one bit each
     int heart = 0;
+    // The hearts a run starts with, and the most heart items can bring back; 1 makes the first
+    // unguarded hit end the run.
+    int maxHearts = 3;
     int newheart = 3;
     Object* _heart1 = nullptr;
     Object* _heart2 = nullptr;
