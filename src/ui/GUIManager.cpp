@@ -288,8 +288,8 @@ void GUIManager::ShowStockedButtons() {
 }
 
 void GUIManager::PauseButton() {
-    setActive(pauseMenuAnimator, true);
     if (getFlag(pauseMenuAnimator, kVisible)) {
+        setActive(pauseMenuAnimator, true);
         setFlag(overlayAnimator, kVisible, false);
         setFlag(pauseMenuAnimator, kVisible, false);
         setActive(mainUI, true);
@@ -302,10 +302,12 @@ void GUIManager::PauseButton() {
         return;
     }
     // No pause before a run has started, while extra speed lasts, after a crash or while the
-    // player is otherwise disabled.
+    // player is otherwise disabled. A refused pause leaves the menu inactive: made active but
+    // hidden, its panel would take the presses meant for the start control beneath it.
     if (powerupManager == nullptr || !powerupManager->CanUsePowerup()) {
         return;
     }
+    setActive(pauseMenuAnimator, true);
     Log::debug("GUIManager: paused");
     stopSequences(kClosePauseMenu);
     ShowBanner();
