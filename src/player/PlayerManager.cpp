@@ -82,6 +82,15 @@ void PlayerManager::onStart() {
     powerupUsage = PowerupUsage::Disabled;
     currentSkinID = SaveManager::currentSkinID;
     newheart = maxHearts;
+    ShowSkinLook();
+}
+
+void PlayerManager::ShowSkinLook() {
+    if (!lookFollowsSkin || subRenderer == nullptr || currentSkinID < 0 ||
+        static_cast<std::size_t>(currentSkinID) >= subTextures.size()) {
+        return;
+    }
+    subRenderer->sprite = subTextures[static_cast<std::size_t>(currentSkinID)];
 }
 
 void PlayerManager::ReportMissingReferences() const {
@@ -415,6 +424,7 @@ void PlayerManager::SetPauseState(bool pauseState) {
 
 void PlayerManager::ChangeSkin(int id) {
     currentSkinID = id;
+    ShowSkinLook();
 }
 
 void PlayerManager::Revive() {
@@ -505,6 +515,7 @@ void PlayerManager::describe(Describer& d) {
     d.field("levelManager", levelManager);
     d.field("subTextures", subTextures);
     d.field("subRenderer", subRenderer);
+    d.field("lookFollowsSkin", lookFollowsSkin);
     d.field("extraSpeedFront", extraSpeedFront);
     d.field("extraSpeedTail", extraSpeedTail);
     d.field("shield", shield);

@@ -52,6 +52,10 @@ class PlayerManager : public Component {
     LevelManager* levelManager = nullptr;
     std::vector<std::string> subTextures;
     SpriteRenderer* subRenderer = nullptr;
+    // False in the full game, whose scene for each submarine skin carries its look. True in a
+    // scene that serves every skin: subRenderer shows subTextures[currentSkinID], from the start
+    // and whenever the skin is chosen.
+    bool lookFollowsSkin = false;
     Node* extraSpeedFront = nullptr;
     Node* extraSpeedTail = nullptr;
     Node* shield = nullptr;
@@ -147,6 +151,7 @@ class PlayerManager : public Component {
     static void DeactivateChild(Object& o, const char* name);
     // Logs each reference the scene left unset that the vehicle cannot do without.
     void ReportMissingReferences() const;
+    void ShowSkinLook();
 
     Body* body = nullptr;
 };
