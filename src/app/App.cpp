@@ -245,12 +245,10 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 << o.runs << " runs\n";
         }
     } else {
-        // A gameplay scene starts its run at once, as if the start control had been tapped.
+        // A gameplay scene starts its run at once, through its start control when it has one.
         world.frame(kFrame);
         level = world.findObjectOfType<LevelManager>();
-        if (level != nullptr) {
-            level->StartLevel();
-        }
+        startRun(world);
         while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
             world.frame(kFrame);
             if (crashedAt < 0.0 && level != nullptr && level->playerManager != nullptr &&

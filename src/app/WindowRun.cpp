@@ -58,16 +58,19 @@ art::Picture toPicture(const ScreenImage& img) {
 
 namespace {
 
-// Whether the scene has its own start control: a button bound to the interface's PlayTrigger.
-bool hasStartControl(World& world) {
+// The scene's own start control, a button bound to the interface's PlayTrigger, or null.
+Button* startControl(World& world) {
     for (const auto& o : world.objects()) {
-        if (const auto* b = o->get<Button>();
-            b != nullptr && b->boundOperation() != nullptr &&
-            std::string_view(b->boundOperation()) == "PlayTrigger") {
-            return true;
+        if (auto* b = o->get<Button>(); b != nullptr && b->boundOperation() != nullptr &&
+                                        std::string_view(b->boundOperation()) == "PlayTrigger") {
+            return b;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool hasStartControl(World& world) {
+    return startControl(world) != nullptr;
 }
 
 }  // namespace
@@ -89,6 +92,16 @@ bool pauseForLostFocus(World& world) {
         return false;
     }
     return pauseRunningLevel(world);
+}
+
+void startRun(World& world) {
+    if (Button* start = startControl(world)) {
+        start->press();
+        return;
+    }
+    if (LevelManager* level = world.findObjectOfType<LevelManager>()) {
+        level->StartLevel();
+    }
 }
 
 int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ostream& out,
@@ -150,9 +163,7 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
             // Game time in fixed frames, so a seed gives the same picture every time; a gameplay
             // scene starts its run at once, as in a headless run.
             world.frame(kFrame);
-            if (LevelManager* level = world.findObjectOfType<LevelManager>()) {
-                level->StartLevel();
-            }
+            startRun(world);
             double seconds = std::max(0.0, o.seconds);
             while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
                 world.frame(kFrame);

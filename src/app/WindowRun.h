@@ -22,4 +22,9 @@ bool pauseRunningLevel(World& world);
 // run as above. True when the run was paused without the interface (the next dive resumes it).
 bool pauseForLostFocus(World& world);
 
+// Starts a gameplay scene's run as its player would: a scene with the in-run interface through
+// its start control (the top menu goes away and the HUD shows), a bare run scene at once.
+// Nothing happens in a scene without a run.
+void startRun(World& world);
+
 }  // namespace dd
