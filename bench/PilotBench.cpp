@@ -1,0 +1,179 @@
+// The real game played by the autoplay pilot: the cost of a mid-run frame of "GamePlay" with its
+// whole interface (and its heap allocations per steady frame), how many seconds of game time a
+// headless run plays per second of wall time, and the pilot's figures over many runs from the
+// menu at a fixed seed: median and best distance, the same with a 250 ms reaction delay, and
+// the shortest lead of a torpedo's warning at the highest multiplier a torpedo came at.
+//
+// DEEPDASH_PILOT_RUNS sets the runs of the figures (50 by default; scripts/test uses 2).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "ads/HouseAdDeck.h"
+#include "app/Autoplay.h"
+#include "app/Registration.h"
+#include "core/LevelGenerator.h"
+#include "core/LevelManager.h"
+#include "platform/ads/HouseAds.h"
+#include "platform/files/SceneRegistry.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/scene/World.h"
+#include "platform/store/PreferenceStore.h"
+#include "player/PlayerManager.h"
+
+namespace dd {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::filesystem::path scenes() {
+    return std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes";
+}
+
+// A world with the game's scenes, a save of its own and the house adverts, as the game has.
+struct Game {
+    explicit Game(const char* name, unsigned long long seed)
+        : dir(std::filesystem::temp_directory_path() /
+              (std::string("deepdash-bench-") + name + "-" + std::to_string(::getpid()))) {
+        registerGameTypes();
+        std::filesystem::remove_all(dir);
+        store = std::make_unique<PreferenceStore>(dir / "save.db");
+        PreferenceStore::setShared(store.get());
+        world = std::make_unique<World>();
+        world->setBackend(&backend);
+        world->random.setSeed(seed);
+        ads = std::make_unique<HouseAds>(world->time, houseAdDeck());
+        HouseAds::install(ads.get());
+        SceneRegistry::installLoader(*world, scenes());
+        world->loadScene("Menu");
+        world->frame(kFrame);
+    }
+    ~Game() {
+        world->unloadScene();
+        world.reset();
+        HouseAds::install(nullptr);
+        ads.reset();
+        PreferenceStore::setShared(nullptr);
+        store.reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    std::unique_ptr<PreferenceStore> store;
+    HeadlessBackend backend;
+    std::unique_ptr<World> world;
+    std::unique_ptr<HouseAds> ads;
+};
+
+void BM_GamePlayFrame(benchmark::State& state) {
+    Game game("gameplay", 1);
+    World& world = *game.world;
+    Autoplay pilot(1000000);
+    // Into a run from the menu, then a minute of it: pools, effects and records are in use.
+    int frame = 0;
+    for (; frame < 90 * 60; ++frame) {
+        pilot.beforeFrame(world);
+        if (auto* level = world.findObjectOfType<LevelManager>()) {
+            level->playerManager->newheart = 3;  // the run goes on whatever the pilot hits
+        }
+        world.frame(kFrame);
+    }
+    auto* level = world.findObjectOfType<LevelManager>();
+    if (level == nullptr || level->levelGenerator->Paused()) {
+        state.SkipWithError("the pilot did not reach a run of GamePlay");
+        return;
+    }
+    std::size_t frames = 0;
+    std::size_t steadyFrames = 0;
+    std::size_t steadyAllocs = 0;
+    const std::size_t before = bench::allocations();
+    for (auto _ : state) {
+        const std::size_t objectsThen = world.objects().size();
+        const std::size_t allocsThen = bench::allocations();
+        pilot.beforeFrame(world);
+        level->playerManager->newheart = 3;
+        world.frame(kFrame);
+        ++frames;
+        if (world.objects().size() == objectsThen) {
+            ++steadyFrames;
+            steadyAllocs += bench::allocations() - allocsThen;
+        }
+    }
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames)
+                         : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames > 0
+            ? static_cast<double>(bench::allocations() - before) / static_cast<double>(frames)
+            : 0.0;
+    // Frames of 1/60 s per wall second: seconds of game time a headless run plays per second.
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+    state.counters["multiplier"] = level->levelGenerator->SpeedMultiplier();
+}
+BENCHMARK(BM_GamePlayFrame)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+struct Figures {
+    double median = 0.0;
+    double best = 0.0;
+    double warning = 0.0;
+    double warningMultiplier = 0.0;
+    double gaveUp = 0.0;
+};
+
+Figures play(int runs, PilotOptions options) {
+    Game game("pilot", 1);
+    World& world = *game.world;
+    Autoplay autoplay(runs, options);
+    while (!autoplay.finished() && !autoplay.stuck() && !world.quitRequested()) {
+        autoplay.beforeFrame(world);
+        world.frame(kFrame);
+    }
+    Figures f;
+    std::vector<int> distances;
+    for (const RunRecord& r : autoplay.records()) {
+        distances.push_back(r.distance);
+        f.gaveUp += r.gaveUp ? 1.0 : 0.0;
+        if (r.warningMultiplier > f.warningMultiplier ||
+            (r.warningMultiplier == f.warningMultiplier && r.shortestWarning < f.warning)) {
+            f.warning = r.shortestWarning;
+            f.warningMultiplier = r.warningMultiplier;
+        }
+    }
+    std::sort(distances.begin(), distances.end());
+    if (!distances.empty()) {
+        std::size_t n = distances.size();
+        f.median = n % 2 == 1 ? distances[n / 2] : (distances[n / 2 - 1] + distances[n / 2]) / 2.0;
+        f.best = distances.back();
+    }
+    return f;
+}
+
+void BM_PilotFigures(benchmark::State& state) {
+    const char* env = std::getenv("DEEPDASH_PILOT_RUNS");
+    const int runs = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : 50;
+    Figures quick;
+    Figures slow;
+    for (auto _ : state) {
+        quick = play(runs, PilotOptions{});
+        PilotOptions late;
+        late.reactionDelay = 0.25f;
+        slow = play(runs, late);
+    }
+    state.counters["runs"] = runs;
+    state.counters["median_m"] = quick.median;
+    state.counters["best_m"] = quick.best;
+    state.counters["gave_up"] = quick.gaveUp;
+    state.counters["median_m_250ms"] = slow.median;
+    state.counters["best_m_250ms"] = slow.best;
+    state.counters["warning_s"] = quick.warning;
+    state.counters["warning_at_multiplier"] = quick.warningMultiplier;
+}
+BENCHMARK(BM_PilotFigures)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace dd
