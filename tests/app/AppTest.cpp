@@ -1,6 +1,7 @@
 // The command line of deepdash: help, version, bad flags and a short headless run.
 // runApp is called in-process with its own streams, the way main() calls it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,7 +62,8 @@ TEST(App, BadCommandLinesExitTwoWithAMessage) {
 }
 
 TEST(App, HeadlessRunStopsAfterItsSecondsAndKeepsTheSaveFolder) {
-    auto dir = std::filesystem::temp_directory_path() / "deepdash-apptest";
+    auto dir =
+        std::filesystem::temp_directory_path() / ("deepdash-apptest-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     Outcome o = run({"--headless", "--seconds", "0.5", "--data-dir", dir.string()});
     EXPECT_EQ(o.status, 0) << o.err;

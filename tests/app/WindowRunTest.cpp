@@ -68,7 +68,8 @@ TEST_F(WindowFocus, TheInterfaceShowsItsPauseMenuOnlyDuringARun) {
 }
 
 TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
-    auto dir = std::filesystem::temp_directory_path() / "deepdash-window-nodisplay";
+    auto dir = std::filesystem::temp_directory_path() /
+               ("deepdash-window-nodisplay-" + std::to_string(::getpid()));
     test::Process p =
         test::runDeepdash({"--data-dir", dir.string()}, {"SDL_VIDEODRIVER=no-such-display"});
     EXPECT_EQ(p.status, 1);

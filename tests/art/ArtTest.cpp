@@ -2,6 +2,7 @@
 // differ in shape and not only in colour, a scene naming a sprite the art lacks does not load,
 // and PNG files read back as written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +113,8 @@ TEST(Art, ASpriteTheArtLacksFailsTheLoadNamingFileAndField) {
 
 TEST(Art, PngFilesReadBackAsWritten) {
     Picture p = paintSprite(*findSprite("warning"), 1.0f);
-    auto file = std::filesystem::temp_directory_path() / "deepdash-art-test.png";
+    auto file = std::filesystem::temp_directory_path() /
+                ("deepdash-art-test-" + std::to_string(::getpid()) + ".png");
     std::string why;
     ASSERT_TRUE(writePng(file, p, &why)) << why;
     auto back = readPng(file, &why);

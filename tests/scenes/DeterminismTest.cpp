@@ -2,6 +2,7 @@
 // (the world's state hashed every frame), and a run does not depend on the frame rate beyond one
 // physics step. Also the pilot's summary through the command line, twice alike.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
@@ -130,7 +131,8 @@ TEST(Determinism, TheDistanceOfARunIsTheSameAt60And144FramesPerSecond) {
 TEST(Determinism, AutoplayPrintsALinePerRunAndTheSameSummaryTwice) {
     // Two launches of the game, each a process of its own, as a player would start it.
     auto once = [](const std::string& name) {
-        auto dir = std::filesystem::temp_directory_path() / name;
+        auto dir =
+            std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::string command = std::string(DEEPDASH_APP_PATH) +
                               " --headless --autoplay --runs 1 --seed 4 --seconds 700 --data-dir " +
