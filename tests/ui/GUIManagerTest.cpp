@@ -282,7 +282,10 @@ TEST_F(Interface, TheReviveButtonDoesNothingOutsideTheReviveOffer) {
     openWith(0, 0, 0, 0, 2);
     dive();
     hover();
-    tap("Revive Button");
+    // Shrunk to nothing outside the offer, the button takes no tap; its bound operation is
+    // pressed directly to show that it revives nobody either.
+    get<Button>("Revive Button").press();
+    step();
     EXPECT_EQ(SaveManager::revive, 2);
     EXPECT_EQ(played("revive"), 0u);
     EXPECT_FALSE(player->dead);

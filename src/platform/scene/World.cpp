@@ -8,6 +8,7 @@
 
 #include "platform/Backend.h"
 #include "platform/files/Describe.h"
+#include "platform/media/Animator.h"
 #include "platform/media/Widgets.h"
 #include "platform/scene/Component.h"
 
@@ -172,6 +173,28 @@ Button* owningButton(Widget& hit) {
     return nullptr;
 }
 
+// Whether an animator on the widget's object or above it aims at a pose with no alpha or no
+// size: such a widget is not seen, so it takes no press (a press there steers instead).
+bool hiddenByPose(const Widget& w) {
+    for (const Node* n = &w.node(); n != nullptr; n = n->parent()) {
+        const auto* a = n->object().get<Animator>();
+        if (a == nullptr) {
+            continue;
+        }
+        const AnimatorPose* aimed = nullptr;
+        for (const AnimatorPose& p : a->poses) {
+            if (a->getBool(p.flag) == p.value) {
+                aimed = &p;
+            }
+        }
+        if (aimed != nullptr &&
+            (aimed->alpha <= 0.001f || aimed->scale.x == 0.0f || aimed->scale.y == 0.0f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void World::dispatchPointer() {
@@ -184,7 +207,7 @@ void World::dispatchPointer() {
                 continue;
             }
             auto* w = o.get<Widget>();
-            if (w != nullptr && w->enabled && w->contains(e.position)) {
+            if (w != nullptr && w->enabled && w->contains(e.position) && !hiddenByPose(*w)) {
                 hit = w;
                 break;
             }

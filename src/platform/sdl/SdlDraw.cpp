@@ -727,6 +727,9 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
         if (const auto* text = dynamic_cast<const Text*>(w)) {
             int px = static_cast<int>(
                 std::lround(static_cast<float>(text->fontSize) * fit.scale * look.scale.y));
+            if (px < 1) {
+                continue;  // shrunk to nothing by its animator
+            }
             GlyphFont* f = font(px);
             if (f == nullptr) {
                 continue;

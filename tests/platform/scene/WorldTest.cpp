@@ -736,6 +736,51 @@ TEST(Input, PressOnAnInactiveButtonIsFire1) {
     EXPECT_EQ(s.clicker->clicks, 0);
 }
 
+TEST(Input, PressOnAButtonItsAnimatorHidesIsFire1) {
+    // A button faded out or shrunk to nothing by its own or its parent's animator is not seen:
+    // the press steers, and a shown one is pressed again.
+    struct Case {
+        const char* name;
+        AnimatorPose hidden;
+        bool onParent;
+    };
+    AnimatorPose faded;
+    faded.flag = "Visible";
+    faded.value = false;
+    faded.alpha = 0.0f;
+    AnimatorPose shrunk = faded;
+    shrunk.alpha = 1.0f;
+    shrunk.scale = {0.0f, 0.0f};
+    for (const Case& c : {Case{"faded", faded, false}, Case{"shrunk", shrunk, false},
+                          Case{"faded parent", faded, true}}) {
+        SCOPED_TRACE(c.name);
+        ButtonScene s;
+        Object& holder = c.onParent ? s.tw.object("Menu") : *s.buttonObj;
+        if (c.onParent) {
+            s.buttonObj->node.setParent(&holder.node);
+        }
+        auto& anim = holder.add<Animator>();
+        AnimatorPose shown = c.hidden;
+        shown.value = true;
+        shown.alpha = 1.0f;
+        shown.scale = {1.0f, 1.0f};
+        anim.poses = {c.hidden, shown};
+        s.tw.wake();
+        s.tw.step();
+        s.press({640.0f, 360.0f}, true);
+        s.tw.step();
+        EXPECT_TRUE(s.fire1());
+        s.press({640.0f, 360.0f}, false);
+        s.tw.step();
+        EXPECT_EQ(s.clicker->clicks, 0);
+        anim.setBool("Visible", true);
+        s.press({640.0f, 360.0f}, true);
+        s.press({640.0f, 360.0f}, false);
+        s.tw.step();
+        EXPECT_EQ(s.clicker->clicks, 1);
+    }
+}
+
 TEST(Input, PressOnAButtonsLabelIsTheButtons) {
     // The label is a child widget drawn over the button; the press still belongs to the button.
     ButtonScene s;
