@@ -7,6 +7,7 @@
 
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
+#include "save/SaveManager.h"
 #include "scenes/GameScenes.h"
 #include "ui/GUIManager.h"
 
@@ -70,6 +71,20 @@ TEST_F(GameScenes, AGamePlayRunStartsAtTheStartControlCountsItsDistanceAndPauses
     EXPECT_FALSE(generator.Paused());
     stepSeconds(0.5f);
     EXPECT_NE(text("DistanceText"), running);
+}
+
+TEST_F(GameScenes, AUsedPowerupButtonLeavesAndATapWhereItWasSpendsNoMore) {
+    open("GamePlay");
+    SaveManager::shield = 2;  // two shields in stock, as the menu would have loaded them
+    tap("PlayTrigger");
+    step(2);
+    ASSERT_TRUE(TestWorld::flag(obj("Shield Button"), "Visible"));
+    tap("Shield Button");
+    EXPECT_EQ(SaveManager::shield, 1);
+    EXPECT_FALSE(TestWorld::flag(obj("Shield Button"), "Visible"));
+    stepSeconds(0.5f);
+    tap("Shield Button");  // where the hidden button was: a steering press
+    EXPECT_EQ(SaveManager::shield, 1);
 }
 
 }  // namespace
