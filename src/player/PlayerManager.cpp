@@ -475,6 +475,18 @@ void PlayerManager::Reset() {
     dead = false;
     SetFlag("dead", false);
     newheart = maxHearts;
+    // A shield still up when the run ended (raised in the frame of the last hit) is put away:
+    // otherwise the next runs would be played with the shield's larger hit shape.
+    if (_isshield || (shieldCollider != nullptr && shieldCollider->enabled)) {
+        _isshield = false;
+        if (normalCollider != nullptr) {
+            normalCollider->enabled = true;
+        }
+        if (shieldCollider != nullptr) {
+            shieldCollider->enabled = false;
+        }
+        ScaleNode(shield, Vec2{0.0f, 0.0f}, 0.0f);
+    }
 }
 
 // Helpers ---------------------------------------------------------------------------------------
