@@ -17,6 +17,7 @@ void registerPlayerTypes();
 void registerPowerupTypes();
 void registerUITypes();
 void resetPlayerClassWideState();
+void registerPresentationTypes();
 void resetSavedData();
 void resetAudioState();
 void resetAdState();
@@ -36,6 +37,7 @@ void registerGameTypes() {
     registerPlayerTypes();
     registerPowerupTypes();
     registerUITypes();
+    registerPresentationTypes();
 }
 
 void resetClassWideState() {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,6 +62,20 @@ struct FieldLimits {
     std::size_t maxCount = 0;  // lists; 0 for no cap
 };
 
+// The names a text field may hold, when it may not hold any text (the drawing layers, for one).
+struct NameList {
+    const char* what;  // what a name stands for, in messages: "drawing layer"
+    std::span<const std::string_view> names;
+    bool contains(std::string_view name) const {
+        for (std::string_view n : names) {
+            if (n == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 struct FieldInfo {
     const char* name;
     FieldKind kind;
@@ -70,6 +85,7 @@ struct FieldInfo {
     FieldKind elementKind = FieldKind::Int;  // List only
     const ListOps* list = nullptr;           // List only
     FieldLimits limits{};
+    const NameList* names = nullptr;  // Text whose value must be one of these names
 };
 
 // The argument a button passes to its bound operation.
@@ -273,6 +289,14 @@ class Describer {
             info.ref = detail::refOf<T>();
             info.enumInfo = detail::enumOf<T>();
         }
+        visit(info);
+    }
+
+    // d.field("sortingLayer", sortingLayer, drawingLayers()): a text that must be one of a list
+    // of names; a scene file with another one does not load.
+    void field(const char* name, std::string& value, const NameList& names) {
+        FieldInfo info{name, FieldKind::Text, &value};
+        info.names = &names;
         visit(info);
     }
 

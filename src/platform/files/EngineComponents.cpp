@@ -5,6 +5,7 @@
 #include "platform/files/Describe.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/DrawingLayers.h"
 #include "platform/media/ParticleEmitter.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/media/Widgets.h"
@@ -16,7 +17,7 @@ void SpriteRenderer::describe(Describer& d) {
     Component::describe(d);
     d.field("sprite", sprite);
     d.field("color", color);
-    d.field("sortingLayer", sortingLayer);
+    d.field("sortingLayer", sortingLayer, drawingLayers());
     d.field("sortingOrder", sortingOrder);
     d.field("size", size);
     d.field("textureOffset", textureOffset);

@@ -93,8 +93,19 @@ bool Builder::value(FieldKind kind, const FieldInfo& field, void* slot, const Va
             return number(v, *static_cast<float*>(slot), &field.limits);
         case FieldKind::Bool:
             return boolean(v, *static_cast<bool*>(slot));
-        case FieldKind::Text:
-            return text(v, *static_cast<std::string*>(slot));
+        case FieldKind::Text: {
+            auto& out = *static_cast<std::string*>(slot);
+            if (!text(v, out)) {
+                return false;
+            }
+            if (field.names != nullptr && !field.names->contains(out)) {
+                std::vector<std::string> names(field.names->names.begin(),
+                                               field.names->names.end());
+                return expected(v, std::string("a ") + field.names->what + " (one of " +
+                                       joinNames(names) + ")");
+            }
+            return true;
+        }
         case FieldKind::Vec2:
             return vec2(v, *static_cast<Vec2*>(slot), &field.limits);
         case FieldKind::Vec3:

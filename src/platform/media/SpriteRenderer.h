@@ -14,7 +14,7 @@ class SpriteRenderer : public Component {
   public:
     std::string sprite;
     Color color{};
-    std::string sortingLayer = "Default";
+    std::string sortingLayer = "Default";  // one of DrawingLayers.h
     int sortingOrder = 0;
     Vec2 size{1.0f, 1.0f};  // world units at scale 1
     Vec2 textureOffset{};
