@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/media/Animator.h"
+#include "platform/media/DrawingLayers.h"
+#include "platform/media/DrawingLayers.h"
 #include "platform/media/ParticleEmitter.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/media/Widgets.h"
@@ -24,15 +26,10 @@ const Color kTextOutline{11.0f / 255.0f, 30.0f / 255.0f, 58.0f / 255.0f, 1.0f};
 
 // The drawing layers from the back: a renderer's layer name picks its rank.
 int layerRank(const std::string& name) {
-    // The scenes put warning signs on "UI": over everything else in the world.
-    static constexpr std::string_view kLayers[] = {"Background", "Default", "Foreground", "Effects",
-                                                   "UI"};
-    for (std::size_t i = 0; i < std::size(kLayers); ++i) {
-        if (name == kLayers[i]) {
-            return static_cast<int>(i);
-        }
-    }
-    return 1;  // an unknown layer draws with the default one
+    // The engine's one list of drawing layers; a name set by code that is not in it draws with
+    // the default layer (scene files cannot name one).
+    int rank = drawingLayerIndex(name);
+    return rank >= 0 ? rank : drawingLayerIndex("Default");
 }
 
 Uint8 byte(float v) {
