@@ -10,7 +10,6 @@
 #include "platform/ads/HouseAds.h"
 #include "platform/media/Animator.h"
 #include "platform/media/DrawingLayers.h"
-#include "platform/media/DrawingLayers.h"
 #include "platform/media/ParticleEmitter.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/media/Widgets.h"
