@@ -12,6 +12,7 @@
 
 #include "TestWorld.h"
 #include "app/App.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/files/SceneRegistry.h"
 #include "platform/media/Widgets.h"
@@ -75,6 +76,14 @@ TEST_P(SceneWidgets, EveryButtonActsAndEveryTextReadsOnTheCanvas) {
             EXPECT_TRUE(p.x - w->size.x * 0.5f >= -1.0f && p.x + w->size.x * 0.5f <= 1281.0f &&
                         p.y - w->size.y * 0.5f >= -1.0f && p.y + w->size.y * 0.5f <= 721.0f)
                 << o->name << " leaves the canvas at (" << p.x << ", " << p.y << ")";
+            // The advert banner stays at the top centre over everything once shown: no text or
+            // button may sit under it, or the player could neither read nor tap it.
+            const AdRect& banner = HouseAds::kBannerTopRect;
+            const bool under =
+                p.x + w->size.x * 0.5f > banner.x && p.x - w->size.x * 0.5f < banner.x + banner.w &&
+                p.y + w->size.y * 0.5f > banner.y && p.y - w->size.y * 0.5f < banner.y + banner.h;
+            EXPECT_FALSE(under && (o->get<Text>() != nullptr || o->get<Button>() != nullptr))
+                << o->name << " lies under the advert banner at (" << p.x << ", " << p.y << ")";
         }
     }
     EXPECT_GT(buttons, 0u);

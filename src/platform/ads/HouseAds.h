@@ -72,8 +72,8 @@ class HouseAds final : public VideoAdKit {
     static constexpr float kCardSeconds = 8.0f;
     static constexpr float kVideoSeconds = 10.0f;
     static constexpr float kBannerCardSeconds = 20.0f;
-    static constexpr AdRect kBannerTopRect{320.0f, 648.0f, 640.0f, 64.0f};
-    static constexpr AdRect kBannerBottomRect{320.0f, 8.0f, 640.0f, 64.0f};
+    static constexpr AdRect kBannerTopRect{460.0f, 656.0f, 360.0f, 56.0f};
+    static constexpr AdRect kBannerBottomRect{460.0f, 8.0f, 360.0f, 56.0f};
     static constexpr AdRect kCardRect{200.0f, 100.0f, 880.0f, 520.0f};
     static constexpr AdRect kCloseRect{976.0f, 516.0f, 88.0f, 88.0f};
     // The name under which the default placement is reported to listeners.
