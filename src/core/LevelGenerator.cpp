@@ -26,13 +26,15 @@ constexpr float kHangarTargetX = -30.0f;
 constexpr float kHangarMoveTime = 4.75f;
 // A revive brings the multiplier back this quickly.
 constexpr float kContinueRampTime = 0.5f;
+// The multiplier of a run at its start.
+constexpr float kStartMultiplier = 1.0f;
 // Distance units per second at a multiplier of 1.
 constexpr float kDistancePerSecond = 10.0f;
 }  // namespace
 
 void LevelGenerator::onStart() {
     ReportMissingReferences();
-    speedMultiplier = 1.0f;
+    speedMultiplier = kStartMultiplier;
     paused = true;
 }
 
@@ -108,7 +110,7 @@ void LevelGenerator::Reset() {
     assert(torpedoLayer && powerupLayer && particleLayer && hangar && playTriggerer);
     canModifySpeed = false;
     paused = true;
-    speedMultiplier = 1.0f;
+    speedMultiplier = kStartMultiplier;
     distance = 0.0f;
     // A hangar slide still under way and any multiplier ramp end where they stand.
     stopAllSequences();
@@ -141,8 +143,11 @@ void LevelGenerator::ContinueGeneration() {
     torpedoLayer->EnableSpawning(true);
     powerupLayer->EnableSpawning(true);
     // The speed-up stays off after a revive: only the end of an extra speed or a new run turns
-    // it back on.
-    run(ChangeScrollingMultiplier(lastSpeedMultiplier, kContinueRampTime),
+    // it back on. The run goes on at the multiplier it had, but never slower than a run starts:
+    // a second stop that came once the slow-down was over recorded 0, and a revive at 0 would
+    // leave the world standing still for good, with nothing coming and no way to end the run.
+    run(ChangeScrollingMultiplier(std::max(lastSpeedMultiplier, kStartMultiplier),
+                                  kContinueRampTime),
         "ChangeScrollingMultiplier");
 }
 

@@ -266,6 +266,36 @@ TEST(LevelGenerator, ContinueGenerationRestoresTheCrashMultiplierAndHoldsIt) {
     EXPECT_EQ(s.journal.named("Missions.CrashEvent").size(), 1u);
 }
 
+TEST(LevelGenerator, AReviveNeverResumesSlowerThanARunStarts) {
+    // A second stop that comes after the slow-down is over records 0; one mid-ramp records what
+    // was left. Resumed at 0, the world would stand still for good and the run could never end.
+    struct Case {
+        int framesBeforeSecondStop;  // after the first stop at multiplier 2
+        float resumed;               // < 0: the reduced multiplier the second stop recorded
+    };
+    for (Case c : {Case{32, -1.0f}, Case{120, 1.0f}, Case{200, 1.0f}}) {
+        RunScene s(0.5f);
+        s.start();
+        s.generator->StartToGenerate();
+        s.step(128, kExactFrame);
+        s.generator->StopGeneration(2.0f);
+        s.step(c.framesBeforeSecondStop, kExactFrame);
+        const float recorded = s.generator->SpeedMultiplier();
+        s.generator->StopGeneration(2.0f);
+        s.step(200, kExactFrame);
+        ASSERT_EQ(s.generator->SpeedMultiplier(), 0.0f);
+
+        s.generator->ContinueGeneration();
+        s.step(60, kExactFrame);
+        const float expected = c.resumed < 0.0f ? recorded : c.resumed;
+        EXPECT_EQ(s.generator->SpeedMultiplier(), expected) << c.framesBeforeSecondStop;
+        const float before = s.generator->distance;
+        s.step(64, kExactFrame);
+        EXPECT_NEAR(s.generator->distance - before, expected * 10.0f, 1e-3f)
+            << c.framesBeforeSecondStop;
+    }
+}
+
 TEST(LevelGenerator, ExtraSpeedReplacesTheMultiplierAndItsEndRestoresIt) {
     RunScene s(0.05f);
     s.start();
