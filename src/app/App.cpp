@@ -236,7 +236,10 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             }
         }
         out << "deepdash: " << Autoplay::totalsLine(autoplay.records()) << "\n";
-        if (autoplay.stuck()) {
+        if (autoplay.stuckInRun()) {
+            err << "deepdash: the run in \"" << world.currentScene()
+                << "\" made no distance for a minute of game time\n";
+        } else if (autoplay.stuck()) {
             err << "deepdash: the pilot found nothing to tap for a minute of game time in \""
                 << world.currentScene() << "\"\n";
         }

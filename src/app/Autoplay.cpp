@@ -220,12 +220,53 @@ bool Pilot::wantsThrust(float h, float y, float vy) const {
     return y + vy * kLead < h;
 }
 
-float Pilot::trial(float h, float y, float vy) const {
+void Pilot::findCrossings() {
     const float x0 = playerX_ + xOffset_ - halfSize_.x - kMargin;
     const float x1 = playerX_ + xOffset_ + halfSize_.x + kMargin;
-    const int steps = static_cast<int>(options_.horizon / kStep);
+    const int steps = std::min(kMaxSteps, static_cast<int>(options_.horizon / kStep));
+    obstacleCrossings_ = 0;
+    crossingCount_ = 0;
+    // Obstacles in the first pass, then the rest, so that a trial can stop at the first hit.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < boxCount_; ++i) {
+            const Box& b = boxes_[i];
+            if ((b.value < 0.0f) != (pass == 0)) {
+                continue;
+            }
+            // A box moves at a steady speed, so the steps it spends across the column are one
+            // unbroken stretch.
+            int first = 0;
+            int last = -1;
+            for (int k = 1; k <= steps; ++k) {
+                const float t = static_cast<float>(k) * kStep;
+                if (t < b.delay) {
+                    continue;
+                }
+                float moved = b.vx * (t - b.delay);
+                if (b.x1 + moved < x0 || b.x0 + moved > x1) {
+                    continue;
+                }
+                if (last < 0) {
+                    first = k;
+                }
+                last = k;
+            }
+            if (last >= first) {
+                crossings_[crossingCount_++] = {first, last, &b};
+            }
+        }
+        if (pass == 0) {
+            obstacleCrossings_ = crossingCount_;
+        }
+    }
+}
+
+float Pilot::trial(float h, float y, float vy) const {
+    const int steps = std::min(kMaxSteps, static_cast<int>(options_.horizon / kStep));
     const float damp = 1.0f / (1.0f + kStep * drag_);
-    float gain = 0.0f;
+    // The vehicle's band at each step of the horizon when it steers for h.
+    std::array<float, kMaxSteps + 1> low{};
+    std::array<float, kMaxSteps + 1> high{};
     std::size_t committed = 0;
     for (int k = 1; k <= steps; ++k) {
         // The decisions already on their way come first, then the trial's own.
@@ -245,23 +286,32 @@ float Pilot::trial(float h, float y, float vy) const {
             y = ceiling_;
             vy = std::min(vy, 0.0f);
         }
-        const float t = static_cast<float>(k) * kStep;
-        const float y0 = y - halfSize_.y - kMargin;
-        const float y1 = y + halfSize_.y + kMargin;
-        for (std::size_t i = 0; i < boxCount_; ++i) {
-            const Box& b = boxes_[i];
-            if (t < b.delay) {
-                continue;
+        low[static_cast<std::size_t>(k)] = y - halfSize_.y - kMargin;
+        high[static_cast<std::size_t>(k)] = y + halfSize_.y + kMargin;
+    }
+    // A hit: the earlier, the worse, and nothing else counts beside it.
+    int hitAt = steps + 1;
+    for (std::size_t i = 0; i < obstacleCrossings_; ++i) {
+        const Crossing& c = crossings_[i];
+        for (int k = c.first; k <= std::min(c.last, hitAt - 1); ++k) {
+            const auto s = static_cast<std::size_t>(k);
+            if (!(c.box->y1 < low[s] || c.box->y0 > high[s])) {
+                hitAt = k;
+                break;
             }
-            float moved = b.vx * (t - b.delay);
-            if (b.x1 + moved < x0 || b.x0 + moved > x1 || b.y1 < y0 || b.y0 > y1) {
-                continue;
+        }
+    }
+    if (hitAt <= steps) {
+        return 1.0e6f - static_cast<float>(hitAt) * kStep * 1.0e4f;
+    }
+    float gain = 0.0f;
+    for (std::size_t i = obstacleCrossings_; i < crossingCount_; ++i) {
+        const Crossing& c = crossings_[i];
+        for (int k = c.first; k <= c.last; ++k) {
+            const auto s = static_cast<std::size_t>(k);
+            if (!(c.box->y1 < low[s] || c.box->y0 > high[s])) {
+                gain += c.box->value / static_cast<float>(k);  // once per step it is touched
             }
-            if (b.value < 0.0f) {
-                // A hit: the earlier, the worse, and nothing else counts beside it.
-                return 1.0e6f - t * 1.0e4f;
-            }
-            gain += b.value / static_cast<float>(k);  // counted once per step it is touched
         }
     }
     return -gain * 20.0f + std::abs(h) * 0.15f + std::abs(h - target_) * 0.4f;
@@ -307,6 +357,7 @@ void Pilot::steer(World& world) {
         const Body* body = player_->object().get<Body>();
         const float vy = body != nullptr ? body->velocity().y : 0.0f;
         collect(world);
+        findCrossings();
         float best = 0.0f;
         float bestCost = 0.0f;
         bool first = true;
@@ -496,8 +547,10 @@ void Autoplay::finishRun(World& world) {
 
 void Autoplay::beforeFrame(World& world) {
     constexpr double kStuckAfter = 60.0;
-    if (stage_ != Stage::Running && world.time.clock() - lastProgressAt_ > kStuckAfter) {
+    if (world.time.clock() - lastProgressAt_ > kStuckAfter) {
+        // Nothing to tap outside a run, or a run that stopped going anywhere.
         stuck_ = true;
+        stuckInRun_ = stage_ == Stage::Running;
     }
     if (world.sceneLoads() != sceneLoads_) {
         sceneLoads_ = world.sceneLoads();
@@ -538,8 +591,12 @@ void Autoplay::beforeFrame(World& world) {
         }
     }
 
-    // A run: the pilot flies; what it touched is noted when a heart goes.
-    lastProgressAt_ = world.time.clock();
+    // A run: the pilot flies; what it touched is noted when a heart goes. The run moves on while
+    // its distance grows (it stands still only between a crash and the finish menu).
+    if (level->levelGenerator == nullptr || level->levelGenerator->distance != lastDistance_) {
+        lastProgressAt_ = world.time.clock();
+        lastDistance_ = level->levelGenerator != nullptr ? level->levelGenerator->distance : 0.0f;
+    }
     if (!current_.gaveUp && world.time.clock() - runStartedAt_ > options_.giveUpAfter) {
         current_.gaveUp = true;
     }

@@ -73,6 +73,9 @@ class Pilot {
     // The cost of steering for height h: hits come first (the earlier, the worse), then the
     // coins and items passed, then staying near the middle and near the current choice.
     float trial(float h, float y, float vy) const;
+    // Notes, for every box, the steps of the horizon in which it lies across the vehicle's
+    // column (the same for every height tried), and which boxes ever do.
+    void findCrossings();
     bool wantsThrust(float h, float y, float vy) const;
 
     PilotOptions options_;
@@ -87,6 +90,16 @@ class Pilot {
     static constexpr std::size_t kMaxBoxes = 256;
     std::array<Box, kMaxBoxes> boxes_{};
     std::size_t boxCount_ = 0;
+    // The boxes that cross the vehicle's column within the horizon, and from which step to
+    // which they do (obstacles first, then what is worth going for).
+    struct Crossing {
+        int first, last;
+        const Box* box;
+    };
+    std::array<Crossing, kMaxBoxes> crossings_{};
+    std::size_t obstacleCrossings_ = 0;
+    std::size_t crossingCount_ = 0;
+    static constexpr int kMaxSteps = 240;  // steps of the horizon tried (4 s at 60 per second)
     std::array<Sign, 16> signs_{};
 
     // The vehicle's hit shape around its centre, and the band its hull keeps it in.
@@ -141,6 +154,8 @@ class Autoplay {
     // True when a minute of game time went by outside a run with nothing the pilot could tap:
     // a scene without the buttons it plays through.
     bool stuck() const { return stuck_; }
+    // Stuck in a run whose distance stood still for a minute, rather than outside one.
+    bool stuckInRun() const { return stuckInRun_; }
     const std::vector<RunRecord>& records() const { return records_; }
     const Pilot& pilot() const { return pilot_; }
 
@@ -166,6 +181,8 @@ class Autoplay {
     double runStartedAt_ = 0.0;
     double lastProgressAt_ = 0.0;
     bool stuck_ = false;
+    bool stuckInRun_ = false;
+    float lastDistance_ = 0.0f;
     int completedAtStart_ = 0;
     int heartsBefore_ = 0;
     bool wasDead_ = false;
