@@ -1,5 +1,5 @@
 // The Box2D shapes of a collider: circles, boxes and polygons placed in their body's frame,
-// concave or many-sided outlines cut into triangles, and fixtures rebuilt only when they change.
+// concave or many-sided outlines cut into convex pieces, and fixtures rebuilt only when they change.
 #include "platform/physics/PhysicsImpl.h"
 
 #include <algorithm>
@@ -88,65 +88,18 @@ bool PhysicsImpl::buildPolygons(const Collider& c) {
     if (area < 0.0f) {
         std::reverse(p.begin(), p.end());  // a mirroring scale turns the outline around
     }
-    bool convex = true;
-    for (std::size_t i = 0; i < p.size() && convex; ++i) {
-        Vec2 a = p[i];
-        Vec2 b = p[(i + 1) % p.size()];
-        Vec2 d = p[(i + 2) % p.size()];
-        convex = cross(b - a, d - b) >= 0.0f;
+    // A convex outline of up to eight corners is one piece; any other is cut into the fewest
+    // convex pieces the cutter finds, so overlapping outlines make few pairs for Box2D.
+    if (!scratchPieces.cut(p, kMinEdge)) {
+        Log::warning("polygon collider on '%s' crosses itself; part of it is left out",
+                     c.object().name.c_str());
     }
-    if (convex && p.size() <= static_cast<std::size_t>(b2_maxPolygonVertices)) {
-        addPolygon(p.data(), static_cast<int>(p.size()));
-        return !scratchPolygons.empty();
-    }
-    // Concave or many-sided: cut into triangles by clipping ears.
-    std::vector<int>& idx = scratchIndex;
-    idx.clear();
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        idx.push_back(static_cast<int>(i));
-    }
-    while (idx.size() > 3) {
-        bool clipped = false;
-        for (std::size_t i = 0; i < idx.size(); ++i) {
-            Vec2 a = p[idx[(i + idx.size() - 1) % idx.size()]];
-            Vec2 b = p[idx[i]];
-            Vec2 d = p[idx[(i + 1) % idx.size()]];
-            float turn = cross(b - a, d - b);
-            if (turn == 0.0f) {
-                // A point on a straight edge adds nothing: dropping it keeps ears findable.
-                idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
-                clipped = true;
-                break;
-            }
-            if (turn < 0.0f) {
-                continue;  // a reflex corner is no ear
-            }
-            bool empty = true;
-            for (int k : idx) {
-                Vec2 q = p[k];
-                if (q != a && q != b && q != d && insideTriangle(q, a, b, d)) {
-                    empty = false;
-                    break;
-                }
-            }
-            if (!empty) {
-                continue;
-            }
-            Vec2 tri[3] = {a, b, d};
-            addPolygon(tri, 3);
-            idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
-            clipped = true;
-            break;
+    for (const ConvexPieces::Piece& piece : scratchPieces.pieces()) {
+        Vec2 corners[ConvexPieces::kMaxCorners];
+        for (int i = 0; i < piece.count; ++i) {
+            corners[i] = p[static_cast<std::size_t>(piece.corner[static_cast<std::size_t>(i)])];
         }
-        if (!clipped) {
-            Log::warning("polygon collider on '%s' crosses itself; part of it is left out",
-                         c.object().name.c_str());
-            break;
-        }
-    }
-    if (idx.size() == 3) {
-        Vec2 tri[3] = {p[idx[0]], p[idx[1]], p[idx[2]]};
-        addPolygon(tri, 3);
+        addPolygon(corners, piece.count);
     }
     return !scratchPolygons.empty();
 }

@@ -13,7 +13,7 @@ PhysicsImpl::PhysicsImpl() : world(b2Vec2(PhysicsWorld::kGravity.x, PhysicsWorld
     contacts.reserve(256);
     delivering.reserve(256);
     scratchPoints.reserve(64);
-    scratchIndex.reserve(64);
+    scratchPieces.reserve(Collider::kMaxPoints);
     scratchPolygons.reserve(64);
 }
 

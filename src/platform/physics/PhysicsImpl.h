@@ -13,8 +13,11 @@
 #include "platform/Math.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ConvexPieces.h"
 
 namespace dd::detail {
+
+static_assert(ConvexPieces::kMaxCorners <= b2_maxPolygonVertices);
 
 inline constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
@@ -57,11 +60,6 @@ inline float signedArea(const std::vector<Vec2>& p) {
         a += cross(p[i], p[(i + 1) % p.size()]);
     }
     return a * 0.5f;
-}
-
-inline bool insideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    return cross(b - a, p - a) >= 0.0f && cross(c - b, p - b) >= 0.0f &&
-           cross(a - c, p - c) >= 0.0f;
 }
 
 inline bool finite(Vec2 v) {
@@ -109,7 +107,7 @@ struct PhysicsImpl {
     std::vector<Collider*> colliders;
     // Scratch space for building shapes, so a rebuild allocates nothing once warmed up.
     std::vector<Vec2> scratchPoints;
-    std::vector<int> scratchIndex;
+    ConvexPieces scratchPieces;
     std::vector<b2PolygonShape> scratchPolygons;
     b2CircleShape scratchCircle;
     bool scratchIsCircle = false;
