@@ -1,5 +1,6 @@
 // The Box2D shapes of a collider: circles, boxes and polygons placed in their body's frame,
-// concave or many-sided outlines cut into convex pieces, and fixtures rebuilt only when they change.
+// concave or many-sided outlines cut into convex pieces, and fixtures rebuilt only when they
+// change.
 #include "platform/physics/PhysicsImpl.h"
 
 #include <algorithm>
