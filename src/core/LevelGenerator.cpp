@@ -146,6 +146,9 @@ void LevelGenerator::ContinueGeneration() {
     // it back on. The run goes on at the multiplier it had, but never slower than a run starts:
     // a second stop that came once the slow-down was over recorded 0, and a revive at 0 would
     // leave the world standing still for good, with nothing coming and no way to end the run.
+    // A revive ends the crash: a slow-down still under way (each hit while dead starts one of
+    // its own) would otherwise pull the revived run back to a standstill.
+    stopSequences("ChangeScrollingMultiplier");
     run(ChangeScrollingMultiplier(std::max(lastSpeedMultiplier, kStartMultiplier),
                                   kContinueRampTime),
         "ChangeScrollingMultiplier");

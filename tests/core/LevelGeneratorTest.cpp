@@ -296,6 +296,30 @@ TEST(LevelGenerator, AReviveNeverResumesSlowerThanARunStarts) {
     }
 }
 
+TEST(LevelGenerator, AReviveEndsTheSlowDownsStillUnderWay) {
+    // Hits while dead stop the run again and again; the revive comes before the last of those
+    // slow-downs is over, and the revived run must not be pulled back to a standstill.
+    RunScene s(0.5f);
+    s.start();
+    s.generator->StartToGenerate();
+    s.step(128, kExactFrame);
+    s.generator->StopGeneration(2.0f);
+    s.step(128, kExactFrame);
+    s.generator->StopGeneration(2.0f);  // at 0: records 0
+    s.step(64, kExactFrame);
+    s.generator->StopGeneration(2.0f);
+    s.step(16, kExactFrame);
+    ASSERT_EQ(s.generator->SpeedMultiplier(), 0.0f);
+
+    s.generator->ContinueGeneration();
+    s.step(160, kExactFrame);  // past the end of the last slow-down
+    EXPECT_EQ(s.generator->SpeedMultiplier(), 1.0f);
+    EXPECT_GT(s.generator->distance, 0.0f);
+    const float before = s.generator->distance;
+    s.step(64, kExactFrame);
+    EXPECT_FLOAT_EQ(s.generator->distance - before, 10.0f);
+}
+
 TEST(LevelGenerator, ExtraSpeedReplacesTheMultiplierAndItsEndRestoresIt) {
     RunScene s(0.05f);
     s.start();
