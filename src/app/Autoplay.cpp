@@ -14,6 +14,7 @@
 #include "layers/TorpedoLayer.h"
 #include "missions/MissionManager.h"
 #include "platform/media/Animator.h"
+#include "platform/media/Widgets.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Object.h"
@@ -420,6 +421,12 @@ bool flagShown(const Object& o) {
     const auto* a = o.get<Animator>();
     return a == nullptr || a->getBool("Visible");
 }
+// Whether the widget is drawn where a tap on its centre lands on it: a player taps a button once
+// it has arrived on screen, not the moment its menu was told to show.
+bool tappable(const Object& o) {
+    const auto* w = o.get<Widget>();
+    return w == nullptr || w->takesTapAt(w->placement().centre);
+}
 int completedMissions(const World& world) {
     const auto* missions = world.findObjectOfType<MissionManager>();
     if (missions == nullptr) {
@@ -438,7 +445,9 @@ Autoplay::Autoplay(int runs, PilotOptions options)
 }
 
 void Autoplay::tap(World& world, const Object& o) {
-    Vec3 p = o.node.position();
+    // Where the button is drawn, as a player sees it (its animators may have moved it).
+    const Widget* w = o.get<Widget>();
+    Vec2 p = w != nullptr ? w->placement().centre : o.node.position().xy();
     world.input.pushPointer({{p.x, p.y}, true, 0});
     world.input.pushPointer({{p.x, p.y}, false, 0});
     nextTapAt_ = world.time.clock() + kTapPause;
@@ -450,7 +459,7 @@ bool Autoplay::tapIfShown(World& world, const char* name, bool needsVisibleFlag)
         return false;
     }
     const Object* o = shownObject(world, name);
-    if (o == nullptr || (needsVisibleFlag && !flagShown(*o))) {
+    if (o == nullptr || (needsVisibleFlag && !flagShown(*o)) || !tappable(*o)) {
         return false;
     }
     tap(world, *o);
@@ -639,7 +648,8 @@ void Autoplay::beforeFrame(World& world) {
     }
     const Object* finish = shownObject(world, "FinishMenu");
     if (finish != nullptr && flagShown(*finish)) {
-        if (world.time.clock() < nextTapAt_) {
+        const Object* retry = shownObject(world, "FinishRetry");
+        if (world.time.clock() < nextTapAt_ || (retry != nullptr && !tappable(*retry))) {
             return;
         }
         finishRun(world);

@@ -66,7 +66,9 @@ class MenuScenes : public ::testing::Test, public AdKits, public TestWorld {
     void press(const std::string& name) { get<Button>(name).press(); }
     // A tap: pointer down and up over the widget, through the world's pointer dispatch.
     void tap(const std::string& name) {
-        Vec3 p = obj(name).node.position();
+        // Where the widget is drawn (its animators may have moved it off its node's place).
+        const Widget* w = obj(name).get<Widget>();
+        Vec2 p = w != nullptr ? w->placement().centre : obj(name).node.position().xy();
         world.input.pushPointer({{p.x, p.y}, true, 0});
         world.input.pushPointer({{p.x, p.y}, false, 0});
         step();

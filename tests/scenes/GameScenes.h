@@ -16,6 +16,8 @@ inline std::filesystem::path gameScenes() {
 class GameScenes : public menutest::MenuScenes {
   public:
     GameScenes() { installRealScenes(world); }
+    // Frames a menu of the game's scenes takes to slide or fade in (its 0.25 s pose tween).
+    static constexpr int kArrival = 15;
     static void installRealScenes(World& w) { SceneRegistry::installLoader(w, gameScenes()); }
 };
 

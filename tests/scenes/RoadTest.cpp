@@ -29,10 +29,12 @@ class Road : public GameScenes {
         }
         ASSERT_TRUE(player().dead);
     }
-    // Steps until the widget is shown with its "Visible" flag, at most `seconds`.
+    // Steps until the widget is shown with its "Visible" flag, at most `seconds`, and then for as
+    // long as it takes to arrive on screen (a player taps what is drawn).
     bool waitFor(const std::string& name, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
             if (visible(name)) {
+                step(kArrival);
                 return true;
             }
             step();

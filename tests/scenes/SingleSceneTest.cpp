@@ -47,6 +47,7 @@ class SingleScene : public GameScenes {
             step();
         }
         ASSERT_TRUE(menuShown("FinishMenu"));
+        step(kArrival);  // the menu fades in before a player can tap it
     }
 };
 

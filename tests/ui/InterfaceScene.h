@@ -110,12 +110,12 @@ class InterfaceScene : public ::testing::Test, public TestWorld {
         return *t;
     }
 
-    // A tap on a widget: pointer down and up over its centre, dispatched by the world in the
-    // next frame. Throws when the press did not reach the object's own button.
+    // A tap on a widget: pointer down and up over its centre where it is drawn, dispatched by the
+    // world in the next frame. Throws when the press did not reach the object's own button.
     void tap(const std::string& name) {
         Button& button = get<Button>(name);
         const std::size_t before = button.presses();
-        Vec3 p = obj(name).node.position();
+        Vec2 p = button.placement().centre;
         world.input.pushPointer({{p.x, p.y}, true, 0});
         world.input.pushPointer({{p.x, p.y}, false, 0});
         step();

@@ -1,6 +1,7 @@
 // The engine's own component types: drawing, widgets, animation and particles, their described
 // fields, and the registration of every engine type with the scene loader.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/files/Describe.h"
 #include "platform/media/Animator.h"
@@ -9,6 +10,8 @@
 #include "platform/media/ParticleEmitter.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/media/Widgets.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Object.h"
 #include "platform/scene/World.h"
 
 namespace dd {
@@ -24,12 +27,37 @@ void SpriteRenderer::describe(Describer& d) {
     d.field("textureScale", textureScale);
 }
 
-bool Widget::contains(Vec2 p) const {
-    Vec3 c = node().position();
-    Vec3 s = node().lossyScale();
-    float hw = size.x * std::abs(s.x) * 0.5f;
-    float hh = size.y * std::abs(s.y) * 0.5f;
-    return p.x >= c.x - hw && p.x <= c.x + hw && p.y >= c.y - hh && p.y <= c.y + hh;
+bool WidgetPlacement::contains(Vec2 p) const {
+    const float hw = size.x * 0.5f;
+    const float hh = size.y * 0.5f;
+    return p.x >= centre.x - hw && p.x <= centre.x + hw && p.y >= centre.y - hh &&
+           p.y <= centre.y + hh;
+}
+
+WidgetPlacement Widget::placement() const {
+    WidgetPlacement at;
+    at.look = lookOf(object());
+    const Vec3 c = node().position();
+    const Vec3 s = node().lossyScale();
+    at.centre = c.xy() + at.look.offset;
+    at.size = {std::abs(size.x * s.x * at.look.scale.x), std::abs(size.y * s.y * at.look.scale.y)};
+    return at;
+}
+
+bool Widget::takesTapAt(Vec2 p) const {
+    if (!enabled || empty()) {
+        return false;
+    }
+    const WidgetPlacement at = placement();
+    if (at.look.alpha <= 0.001f || at.size.x <= 0.0f || at.size.y <= 0.0f || !at.contains(p)) {
+        return false;
+    }
+    for (const Node* n = &node(); n != nullptr; n = n->parent()) {
+        if (const auto* a = n->object().get<Animator>(); a != nullptr && a->aimsHidden()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Widget::describe(Describer& d) {

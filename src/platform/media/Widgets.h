@@ -6,16 +6,32 @@
 
 #include "platform/Math.h"
 #include "platform/files/Describe.h"
+#include "platform/media/Animator.h"
 #include "platform/scene/Component.h"
 
 namespace dd {
+
+// Where a widget is drawn on the canvas at this moment: its node's place and size, moved, scaled
+// and faded by the animators on its object and above it. The window draws this rectangle and a
+// tap tests it, so a button sits for the finger exactly where the eye sees it.
+struct WidgetPlacement {
+    Vec2 centre{};
+    Vec2 size{};  // canvas units, never negative
+    Look look;    // the animated look it was placed with
+    bool contains(Vec2 canvasPoint) const;
+};
 
 class Widget : public Component {
   public:
     Vec2 size{100.0f, 40.0f};  // canvas units, centred on the node's position
     Color color{};
-    // Whether a canvas point falls on this widget (its node's position is its centre).
-    bool contains(Vec2 canvasPoint) const;
+    WidgetPlacement placement() const;
+    // A widget with nothing to draw (an empty text) is not seen, so it takes no tap.
+    virtual bool empty() const { return false; }
+    // Whether a tap at this canvas point lands on the widget: it is enabled, drawn (not empty,
+    // faded or shrunk to nothing) over the point, and not on its way out of sight (an animator
+    // above it aims at a pose with no alpha or no size, so a closing button takes no second press).
+    bool takesTapAt(Vec2 canvasPoint) const;
     void describe(Describer& d) override;
 };
 
@@ -25,6 +41,7 @@ class Text : public Widget {
     std::string text;
     int fontSize = 32;
     std::string alignment = "center";
+    bool empty() const override { return text.empty(); }
     void describe(Describer& d) override;
 };
 

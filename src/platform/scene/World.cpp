@@ -173,33 +173,12 @@ Button* owningButton(Widget& hit) {
     return nullptr;
 }
 
-// Whether an animator on the widget's object or above it aims at a pose with no alpha or no
-// size: such a widget is not seen, so it takes no press (a press there steers instead).
-bool hiddenByPose(const Widget& w) {
-    for (const Node* n = &w.node(); n != nullptr; n = n->parent()) {
-        const auto* a = n->object().get<Animator>();
-        if (a == nullptr) {
-            continue;
-        }
-        const AnimatorPose* aimed = nullptr;
-        for (const AnimatorPose& p : a->poses) {
-            if (a->getBool(p.flag) == p.value) {
-                aimed = &p;
-            }
-        }
-        if (aimed != nullptr &&
-            (aimed->alpha <= 0.001f || aimed->scale.x == 0.0f || aimed->scale.y == 0.0f)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void World::dispatchPointer() {
     for (const PointerEvent& e : input.pointerEvents()) {
-        // The topmost widget under the pointer is the last live one in scene order.
+        // The topmost widget under the pointer is the last live one in scene order, each where
+        // its animators have it drawn (a menu slid off screen leaves nothing to tap behind).
         Widget* hit = nullptr;
         for (std::size_t i = objects_.size(); i-- > 0;) {
             Object& o = *objects_[i];
@@ -207,7 +186,7 @@ void World::dispatchPointer() {
                 continue;
             }
             auto* w = o.get<Widget>();
-            if (w != nullptr && w->enabled && w->contains(e.position) && !hiddenByPose(*w)) {
+            if (w != nullptr && w->takesTapAt(e.position)) {
                 hit = w;
                 break;
             }

@@ -40,11 +40,6 @@ void tint(SDL_Texture* t, Color c) {
     SDL_SetTextureAlphaMod(t, byte(c.a));
 }
 
-float easeOut(float p) {
-    float q = 1.0f - std::clamp(p, 0.0f, 1.0f);
-    return 1.0f - q * q * q;
-}
-
 }  // namespace
 
 // The art is painted when first needed: the sprites a scene names when it loads, anything else
@@ -56,7 +51,6 @@ bool SdlBackend::Impl::makeArt(float scale, std::string* error) {
     widgets.reserve(1024);
     emitters.reserve(512);
     items.reserve(4096);
-    poses.reserve(256);
     particles.reserve(512);
     textures.reserve(art::sprites().size() * 2);
     // What every scene draws: the plain image, the button, the particles.
@@ -222,11 +216,10 @@ void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px,
 }
 
 // The live things to draw, gathered each frame (cheap next to drawing them, and never stale
-// whatever the game activates, copies or unloads). Tween and particle states are kept by
-// component and dropped with their scene.
+// whatever the game activates, copies or unloads). Particle states are kept by emitter and
+// dropped with their scene; the animators keep their own tweens.
 void SdlBackend::Impl::refreshScene(World& world) {
     if (seenWorld != &world || seenLoads != world.sceneLoads()) {
-        poses.clear();
         particles.clear();
         seenWorld = &world;
         seenLoads = world.sceneLoads();
@@ -265,55 +258,6 @@ void SdlBackend::Impl::refreshScene(World& world) {
         }
     }
 }
-
-namespace {
-
-// The animated look of an object: its own animator's pose combined with its ancestors'.
-struct Look {
-    Vec2 offset{};
-    Vec2 scale{1.0f, 1.0f};
-    float alpha = 1.0f;
-    float rotation = 0.0f;
-    std::string_view sprite;
-};
-
-void advancePose(PoseState& s, const Animator& a, float dt) {
-    // The last pose whose flag has its value is the one aimed at.
-    int target = -1;
-    for (std::size_t i = 0; i < a.poses.size(); ++i) {
-        if (a.getBool(a.poses[i].flag) == a.poses[i].value) {
-            target = static_cast<int>(i);
-        }
-    }
-    const AnimatorPose rest{};
-    const AnimatorPose& to = target >= 0 ? a.poses[static_cast<std::size_t>(target)] : rest;
-    if (s.target == -2) {
-        s.target = target;  // first sight: no tween from nowhere
-        s.progress = 1.0f;
-    } else if (target != s.target) {
-        s.fromOffset = s.offset;
-        s.fromScale = s.scale;
-        s.fromAlpha = s.alpha;
-        s.fromRotation = s.rotation;
-        s.target = target;
-        s.progress = 0.0f;
-    }
-    float time = to.tweenTime > 0.0f ? to.tweenTime : 0.0f;
-    s.progress = time > 0.0f ? std::min(1.0f, s.progress + dt * a.speed / time) : 1.0f;
-    float k = easeOut(s.progress);
-    s.offset = lerp(s.fromOffset, to.offset, k);
-    s.scale = lerp(s.fromScale, to.scale, k);
-    s.alpha = lerp(s.fromAlpha, to.alpha, k);
-    s.rotation = lerp(s.fromRotation, to.rotation, k);
-    if (s.progress >= 1.0f) {
-        s.offset = to.offset;
-        s.scale = to.scale;
-        s.alpha = to.alpha;
-        s.rotation = to.rotation;
-    }
-}
-
-}  // namespace
 
 // Nine pieces: the corners keep their size, the edges and the middle stretch.
 void SdlBackend::Impl::drawSliced(const SdlTexture& tex, const SDL_FRect& dst, float canvasScale) {
@@ -430,36 +374,6 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
     const int W = fit.windowWidth, H = fit.windowHeight;
     const float ppu = camera.pixelsPerUnit(H);
     const float t = world.time.time();
-
-    // Animators advance once a frame; objects look up theirs and their ancestors'.
-    auto lookOf = [&](const Object& o) {
-        Look l;
-        for (const Node* n = &o.node; n != nullptr; n = n->parent()) {
-            if (const auto* a = n->object().get<Animator>(); a != nullptr && !a->poses.empty()) {
-                PoseState& s = poses[a];
-                const AnimatorPose* active = nullptr;
-                for (const AnimatorPose& p : a->poses) {
-                    if (a->getBool(p.flag) == p.value) {
-                        active = &p;
-                    }
-                }
-                l.offset = l.offset + s.offset;
-                l.scale = {l.scale.x * s.scale.x, l.scale.y * s.scale.y};
-                l.alpha *= s.alpha;
-                l.rotation += s.rotation;
-                if (n == &o.node && active != nullptr && !active->sprite.empty()) {
-                    l.sprite = active->sprite;
-                }
-            }
-        }
-        return l;
-    };
-    for (const auto& o : world.objects()) {
-        if (const auto* a = o->get<Animator>();
-            a != nullptr && !a->poses.empty() && o->activeInHierarchy()) {
-            advancePose(poses[a], *a, dt);
-        }
-    }
 
     // The world: renderers sorted by layer, order and scene order.
     items.clear();
@@ -697,7 +611,9 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
     const Button* pressed = world.pressedButton();
     for (const Widget* w : widgets) {
         const Object& o = w->object();
-        Look look = lookOf(o);
+        // The same rectangle a tap tests.
+        const WidgetPlacement at = w->placement();
+        const Look& look = at.look;
         if (look.alpha <= 0.001f) {
             continue;
         }
@@ -705,15 +621,13 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
         for (const Node* n = &o.node; n != nullptr && !down; n = n->parent()) {
             down = pressed != nullptr && &pressed->object() == &n->object();
         }
-        Vec3 pos = o.node.position();
-        Vec3 sc = o.node.lossyScale();
-        Vec2 centre = pos.xy() + look.offset;
+        Vec2 centre = at.centre;
         if (down) {
             centre.y -= 4.0f;
         }
         Vec2 c = fit.toWindow(centre);
-        float w2 = w->size.x * std::abs(sc.x) * look.scale.x * fit.scale;
-        float h2 = w->size.y * std::abs(sc.y) * look.scale.y * fit.scale;
+        float w2 = at.size.x * fit.scale;
+        float h2 = at.size.y * fit.scale;
         Color col = w->color;
         col.a *= look.alpha;
         if (down) {

@@ -19,7 +19,6 @@
 
 namespace dd {
 
-class Animator;
 class Object;
 class ParticleEmitter;
 class SpriteRenderer;
@@ -44,20 +43,6 @@ struct GlyphFont {
     std::array<Glyph, 96> glyphs{};
     int height = 0;
     int outline = 0;
-};
-
-// The tweened look of an animated object.
-struct PoseState {
-    Vec2 offset{};
-    Vec2 scale{1.0f, 1.0f};
-    float alpha = 1.0f;
-    float rotation = 0.0f;
-    Vec2 fromOffset{};
-    Vec2 fromScale{1.0f, 1.0f};
-    float fromAlpha = 1.0f;
-    float fromRotation = 0.0f;
-    int target = -2;  // index of the pose aimed at (-1: the rest pose); -2: not seen yet
-    float progress = 1.0f;
 };
 
 struct Particle {
@@ -113,7 +98,6 @@ struct SdlBackend::Impl {
     std::vector<const Widget*> widgets;
     std::vector<ParticleEmitter*> emitters;
     std::vector<DrawItem> items;
-    std::unordered_map<const Animator*, PoseState> poses;
     std::unordered_map<const ParticleEmitter*, EmitterState> particles;
     std::uint32_t random = 0x2545F491u;
 

@@ -774,6 +774,7 @@ TEST(Input, PressOnAButtonItsAnimatorHidesIsFire1) {
         s.tw.step();
         EXPECT_EQ(s.clicker->clicks, 0);
         anim.setBool("Visible", true);
+        s.tw.step(20);  // shown again where it is drawn
         s.press({640.0f, 360.0f}, true);
         s.press({640.0f, 360.0f}, false);
         s.tw.step();
