@@ -147,6 +147,12 @@ void GUIManager::onStart() {
     ReportMissingReferences();
     UpdateAudioButtons();
     UpdateShopDisplay();
+    for (std::size_t i = 0; i < stockBadges.size(); ++i) {
+        const Animator* button = powerupButtons[i];
+        stockBadges[i] = button != nullptr ? childText(&button->node(), "Text") : nullptr;
+    }
+    badgesShown = false;
+    UpdateStockBadges();
 }
 
 void GUIManager::ReportMissingReferences() const {
@@ -199,6 +205,7 @@ void GUIManager::onFrame() {
     if (world().input.backReleased() && !_checkPauseGame) {
         PauseButton();
     }
+    UpdateStockBadges();
     if (!inPlayMode) {
         return;  // outside a run the HUD keeps what it showed last
     }
@@ -285,6 +292,18 @@ void GUIManager::ShowStockedButtons() {
     if (SaveManager::sonicWave > 0) {
         setFlag(powerupButtons[kSonicButton], kVisible, true);
     }
+}
+
+void GUIManager::UpdateStockBadges() {
+    const std::array<int, 3> stocks{SaveManager::extraSpeed, SaveManager::shield,
+                                    SaveManager::sonicWave};
+    for (std::size_t i = 0; i < stocks.size(); ++i) {
+        if (!badgesShown || shownStocks[i] != stocks[i]) {
+            showNumber(stockBadges[i], stocks[i]);
+            shownStocks[i] = stocks[i];
+        }
+    }
+    badgesShown = true;
 }
 
 void GUIManager::PauseButton() {

@@ -131,6 +131,8 @@ class GUIManager : public Component {
     void FillMissionRows(std::size_t first);
     // Shows buttons 0 to 2 of the stocks above zero.
     void ShowStockedButtons();
+    // The stock badges of buttons 0 to 2 show the stocks, rewritten when one changes.
+    void UpdateStockBadges();
     void BuyStock(Text* priceTag, int& stock, const char* item);
     void BuySubmarine(Text* priceTag, int& unlocked, int id);
     void SetSkinButton(std::size_t button, std::size_t sprite);
@@ -154,6 +156,11 @@ class GUIManager : public Component {
     int shownCoins = 0;
     int shownDistance = 0;
     bool hudShown = false;
+    // The child text "Text" of power-up buttons 0 to 2 (their stock badges; null for a button
+    // without one), and the stocks they show.
+    std::array<Text*, 3> stockBadges{};
+    std::array<int, 3> shownStocks{};
+    bool badgesShown = false;
 };
 
 }  // namespace dd
