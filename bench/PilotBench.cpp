@@ -123,6 +123,8 @@ struct Figures {
     double warning = 0.0;
     double warningMultiplier = 0.0;
     double gaveUp = 0.0;
+    double played = 0.0;  // runs that came to their finish menu
+    bool stuck = false;   // the pilot found no way on (nothing to tap, or a run standing still)
 };
 
 Figures play(int runs, PilotOptions options) {
@@ -134,6 +136,8 @@ Figures play(int runs, PilotOptions options) {
         world.frame(kFrame);
     }
     Figures f;
+    f.stuck = autoplay.stuck();
+    f.played = static_cast<double>(autoplay.records().size());
     std::vector<int> distances;
     for (const RunRecord& r : autoplay.records()) {
         distances.push_back(r.distance);
@@ -164,7 +168,12 @@ void BM_PilotFigures(benchmark::State& state) {
         late.reactionDelay = 0.25f;
         slow = play(runs, late);
     }
+    if (quick.stuck || slow.stuck) {
+        state.SkipWithError("the pilot got stuck before it had played its runs");
+    }
     state.counters["runs"] = runs;
+    state.counters["played"] = quick.played;
+    state.counters["played_250ms"] = slow.played;
     state.counters["median_m"] = quick.median;
     state.counters["best_m"] = quick.best;
     state.counters["gave_up"] = quick.gaveUp;

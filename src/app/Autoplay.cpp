@@ -473,69 +473,70 @@ void Autoplay::watchTorpedoes(World& world) {
     if (level == nullptr || layer == nullptr || level->playerManager == nullptr) {
         return;
     }
-    // New warning signs: their height and the moment they came.
-    if (layer->indicatorContainer != nullptr) {
-        for (std::size_t i = 0; i < shownSigns_.size(); ++i) {
-            if (shownSigns_[i] != nullptr && !shownSigns_[i]->activeInHierarchy()) {
-                shownSigns_[i] = nullptr;
-            }
+    // Signs that went out since the last look, and new ones: their height and when they came.
+    goneSigns_ = {};
+    std::size_t gone = 0;
+    for (SeenSign& s : shownSigns_) {
+        if (s.sign != nullptr && !s.sign->activeInHierarchy()) {
+            goneSigns_[gone++] = s;
+            s = {};
         }
+    }
+    if (layer->indicatorContainer != nullptr) {
         for (const Node* child : layer->indicatorContainer->children()) {
             const Object& sign = child->object();
             if (!sign.activeInHierarchy() ||
-                std::find(shownSigns_.begin(), shownSigns_.end(), &sign) != shownSigns_.end()) {
+                std::any_of(shownSigns_.begin(), shownSigns_.end(),
+                            [&sign](const SeenSign& s) { return s.sign == &sign; })) {
                 continue;
             }
-            auto slot = std::find(shownSigns_.begin(), shownSigns_.end(), nullptr);
+            auto slot = std::find_if(shownSigns_.begin(), shownSigns_.end(),
+                                     [](const SeenSign& s) { return s.sign == nullptr; });
             if (slot != shownSigns_.end()) {
-                *slot = &sign;
+                *slot = {&sign, sign.node.position().y, now};
             }
-            auto oldest =
-                std::min_element(seenSigns_.begin(), seenSigns_.end(),
-                                 [](const SeenSign& a, const SeenSign& b) { return a.at < b.at; });
-            *oldest = {sign.node.position().y, now};
         }
     }
-    // A torpedo passing the vehicle: its lead is the time since the latest sign at its height.
+    // A torpedo comes in the frame its sign goes out, at the sign's own height (the sign bobs
+    // up from there). Its lead is the time from its sign to its passing the vehicle.
     const float playerX = level->playerManager->node().position().x;
+    for (Flight& f : flights_) {
+        if (f.torpedo != nullptr && !f.torpedo->activeInHierarchy()) {
+            f = {};
+        }
+    }
     for (const Node* element : layer->ActiveElements()) {
         const Object* torpedo = &element->object();
         const float x = element->position().x;
-        auto known = std::find_if(torpedoX_.begin(), torpedoX_.end(),
-                                  [torpedo](const auto& e) { return e.first == torpedo; });
-        if (known == torpedoX_.end()) {
-            known = std::find_if(torpedoX_.begin(), torpedoX_.end(),
-                                 [](const auto& e) { return e.first == nullptr; });
-            if (known == torpedoX_.end()) {
+        auto known = std::find_if(flights_.begin(), flights_.end(),
+                                  [torpedo](const Flight& f) { return f.torpedo == torpedo; });
+        if (known == flights_.end()) {
+            known = std::find_if(flights_.begin(), flights_.end(),
+                                 [](const Flight& f) { return f.torpedo == nullptr; });
+            if (known == flights_.end()) {
                 continue;
             }
-            *known = {torpedo, x};
-        }
-        if (known->second > playerX && x <= playerX) {
             const SeenSign* sign = nullptr;
-            for (const SeenSign& s : seenSigns_) {
-                if (s.at >= 0.0 && std::abs(s.y - element->position().y) < 0.6f &&
-                    (sign == nullptr || s.at > sign->at)) {
-                    sign = &s;
+            for (std::size_t i = 0; i < gone; ++i) {
+                const float d = std::abs(goneSigns_[i].y - element->position().y);
+                if (d < 1.1f &&
+                    (sign == nullptr || d < std::abs(sign->y - element->position().y))) {
+                    sign = &goneSigns_[i];
                 }
             }
-            if (sign != nullptr) {
-                float lead = static_cast<float>(now - sign->at);
-                float m = layer->SpeedMultiplier();
-                if (current_.shortestWarning == 0.0f || m > current_.warningMultiplier ||
-                    (m == current_.warningMultiplier && lead < current_.shortestWarning)) {
-                    // Kept: the lead at the highest multiplier a torpedo came at.
-                    current_.shortestWarning = lead;
-                    current_.warningMultiplier = m;
-                }
+            *known = {torpedo, x, sign != nullptr ? sign->at : -1.0};
+        }
+        if (known->x > playerX && x <= playerX && known->signAt >= 0.0) {
+            float lead = static_cast<float>(now - known->signAt);
+            float m = layer->SpeedMultiplier();
+            if (current_.shortestWarning == 0.0f || m > current_.warningMultiplier ||
+                (m == current_.warningMultiplier && lead < current_.shortestWarning)) {
+                // Kept: the lead at the highest multiplier a torpedo came at.
+                current_.shortestWarning = lead;
+                current_.warningMultiplier = m;
             }
         }
-        known->second = x;
-    }
-    for (auto& e : torpedoX_) {
-        if (e.first != nullptr && !e.first->activeInHierarchy()) {
-            e = {nullptr, 0.0f};
-        }
+        known->x = x;
     }
 }
 
@@ -565,6 +566,9 @@ void Autoplay::beforeFrame(World& world) {
         sceneLoads_ = world.sceneLoads();
         stage_ = Stage::Menu;
         nextTapAt_ = world.time.clock() + kTapPause;
+        // The signs and torpedoes it watched belonged to the scene that went.
+        shownSigns_ = {};
+        flights_ = {};
     }
     LevelManager* level = world.findObjectOfType<LevelManager>();
     if (level == nullptr) {
@@ -661,14 +665,19 @@ void Autoplay::beforeFrame(World& world) {
 }
 
 std::string Autoplay::runLine(int number, const RunRecord& r) {
-    char line[256];
+    char warning[96] = "";
+    if (r.shortestWarning > 0.0f) {
+        std::snprintf(warning, sizeof warning, ", torpedo warning %.2f s at multiplier %.2f",
+                      r.shortestWarning, r.warningMultiplier);
+    }
+    char line[320];
     std::snprintf(line, sizeof line,
                   "run %d: %d m, %d coins, ended by %s, %d mission%s completed, %d revive%s, "
-                  "%d power-up%s, %.1f s, top multiplier %.2f%s",
+                  "%d power-up%s, %.1f s, top multiplier %.2f%s%s",
                   number, r.distance, r.coins, r.cause.c_str(), r.missionsCompleted,
                   r.missionsCompleted == 1 ? "" : "s", r.revives, r.revives == 1 ? "" : "s",
                   r.powerupsUsed, r.powerupsUsed == 1 ? "" : "s", r.seconds, r.highestMultiplier,
-                  r.gaveUp ? ", the pilot gave up" : "");
+                  warning, r.gaveUp ? ", the pilot gave up" : "");
     return line;
 }
 

@@ -187,14 +187,22 @@ class Autoplay {
     int heartsBefore_ = 0;
     bool wasDead_ = false;
     RunRecord current_;
-    // Warning signs seen (height, moment) and where each torpedo was in the last frame.
+    // The warning signs shown now (when each came, at what height), the signs that went out
+    // in the last frame (their torpedoes come in the same frame), and each torpedo in flight:
+    // where it was in the last frame and when its sign came (< 0: its sign was not seen).
     struct SeenSign {
+        const Object* sign = nullptr;
         float y = 0.0f;
         double at = -1.0;
     };
-    std::array<SeenSign, 16> seenSigns_{};
-    std::array<const Object*, 16> shownSigns_{};
-    std::array<std::pair<const Object*, float>, 16> torpedoX_{};
+    struct Flight {
+        const Object* torpedo = nullptr;
+        float x = 0.0f;
+        double signAt = -1.0;
+    };
+    std::array<SeenSign, 16> shownSigns_{};
+    std::array<SeenSign, 16> goneSigns_{};
+    std::array<Flight, 16> flights_{};
 };
 
 }  // namespace dd
