@@ -2,17 +2,23 @@
 // of a frame (so a press acts in the frame it arrives), and played clips go to SDL_mixer.
 #include "platform/sdl/SdlBackend.h"
 
+#include <SDL_opengl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "art/Sounds.h"
 #include "platform/Log.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/scene/World.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlImpl.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -35,6 +41,64 @@ std::uint32_t fireKeyBit(SDL_Scancode code) {
         default:
             return 0;
     }
+}
+
+// Whether the system has a GPU its GL could draw with: a render node of the kernel's DRM (the
+// Mesa drivers for AMD, Intel and the rest) or NVIDIA's own driver. On other systems (Windows,
+// macOS, Android) SDL's accelerated renderer is the system's own and has a GPU behind it.
+bool hasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    std::filesystem::directory_iterator it("/dev/dri", ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path& node = it->path();
+        if (node.filename().string().starts_with("renderD") &&
+            ::access(node.c_str(), R_OK | W_OK) == 0) {
+            return true;
+        }
+    }
+    return ::access("/dev/nvidiactl", R_OK | W_OK) == 0;
+#else
+    return true;
+#endif
+}
+
+RendererFacts rendererFacts() {
+    RendererFacts f;
+    const char* asked = SDL_getenv("DEEPDASH_RENDERER");
+    f.asked = asked != nullptr ? asked : "";
+    const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+    f.sdlDriverAsked = driver != nullptr && *driver != '\0';
+    f.gpuDevice = hasGpuDevice();
+    f.glForcedSoftware = asksSoftwareGl(SDL_getenv("LIBGL_ALWAYS_SOFTWARE"));
+    return f;
+}
+
+// The GL_RENDERER text of the GL context a GL renderer has just made current ("" for none).
+std::string glRendererText() {
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* text = get != nullptr ? get(GL_RENDERER) : nullptr;
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+int softwareDriver() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name != nullptr &&
+            std::string_view(info.name) == "software") {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::string_view nameOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) {
+        return "";
+    }
+    return info.name;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point t0) {
@@ -65,6 +129,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The software renderer draws into the window's own pixels (shared memory on X11). Without
+    // this SDL would show those pixels through an OpenGL texture, loading the GL the software
+    // renderer is there to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         SDL_Quit();
         return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
@@ -89,22 +157,46 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
         return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
     }
     SDL_SetWindowMinimumSize(m.window, 320, 180);
-    Uint32 rflags = o.offscreen ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-    if (!o.offscreen && o.vsync) {
-        rflags |= SDL_RENDERER_PRESENTVSYNC;
+    RendererChoice choice;
+    choice.renderer =
+        WindowRenderer::Software;  // a screenshot draws what the goldens were drawn by
+    if (!o.offscreen) {
+        RendererFacts facts = rendererFacts();
+        choice = chooseRenderer(facts);
+        if (!choice.knownAsk) {
+            Log::warning("DEEPDASH_RENDERER is '%.*s', not auto, software or gpu: the game chooses",
+                         static_cast<int>(facts.asked.size()), facts.asked.data());
+        }
     }
-    m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
-    if (m.renderer == nullptr && !o.offscreen) {
-        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (choice.renderer == WindowRenderer::Gpu) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED;
+        if (o.vsync) {
+            rflags |= SDL_RENDERER_PRESENTVSYNC;
+        }
+        m.renderer = SDL_CreateRenderer(m.window, -1, rflags);
+        std::string_view made = nameOf(m.renderer);
+        if (choice.checkGl && made.starts_with("opengl")) {
+            std::string gl = glRendererText();
+            if (isSoftwareGl(gl)) {
+                Log::info("the GL is %s, which draws on the CPU: the software renderer draws",
+                          gl.c_str());
+                SDL_DestroyRenderer(m.renderer);
+                m.renderer = nullptr;
+            }
+        }
+    }
+    if (m.renderer == nullptr) {
+        // By its index: SDL would take SDL_RENDER_DRIVER's driver before the flags.
+        m.renderer = SDL_CreateRenderer(m.window, softwareDriver(), SDL_RENDERER_SOFTWARE);
     }
     if (m.renderer == nullptr) {
         return fail(std::string("cannot draw in the window (") + SDL_GetError() + ")");
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m.renderer, &info);
+    b->rendererName_ = info.name != nullptr ? info.name : "";
     // The software renderer may report vsync without waiting for any screen: it gets the cap.
-    b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-                std::string_view(info.name != nullptr ? info.name : "") != "software";
+    b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && b->rendererName_ != "software";
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     if (o.fullscreen) {
         b->setFullscreen(true);

@@ -58,6 +58,8 @@ class SdlBackend : public Backend {
     bool fullscreen() const { return fullscreen_; }
     bool hasVsync() const { return vsync_; }
     bool hasSound() const { return audioOpen_; }
+    // SDL's name of the renderer drawing the window: "software", "opengl", "opengles2", ...
+    const std::string& rendererName() const { return rendererName_; }
     const CanvasFit& canvas() const { return fit_; }
     Camera camera;
 
@@ -83,6 +85,7 @@ class SdlBackend : public Backend {
     bool vsync_ = false;
     bool audioOpen_ = false;
     bool offscreen_ = false;
+    std::string rendererName_;
     std::uint32_t keysHeld_ = 0;
     std::uint32_t padsHeld_ = 0;
     double lastPresent_ = 0.0;
