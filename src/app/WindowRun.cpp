@@ -12,12 +12,12 @@
 #include <ostream>
 
 #include "ads/HouseAdDeck.h"
-#include "art/Png.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/files/SceneRegistry.h"
+#include "platform/media/Png.h"
 #include "platform/media/Widgets.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/FrameClock.h"
@@ -33,25 +33,6 @@ bool runUnderWay(World& world) {
     LevelManager* level = world.findObjectOfType<LevelManager>();
     return level != nullptr && level->isLive() && level->levelGenerator != nullptr &&
            level->levelGenerator->CanModifySpeed() && !level->levelGenerator->Paused();
-}
-
-art::Picture toPicture(const ScreenImage& img) {
-    art::Picture pic;
-    pic.width = img.width;
-    pic.height = img.height;
-    pic.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
-    for (int y = 0; y < img.height; ++y) {
-        // Screen rows start at the lower left, picture rows at the top.
-        const std::uint8_t* row =
-            img.rgb.data() + static_cast<std::size_t>(img.height - 1 - y) * img.width * 3;
-        for (int x = 0; x < img.width; ++x) {
-            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-            pic.pixels[static_cast<std::size_t>(y) * img.width + x] =
-                p[0] | static_cast<std::uint32_t>(p[1]) << 8 |
-                static_cast<std::uint32_t>(p[2]) << 16 | 0xFF000000u;
-        }
-    }
-    return pic;
 }
 
 }  // namespace
@@ -168,7 +149,7 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
             while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
                 world.frame(kFrame);
             }
-            if (!art::writePng(o.screenshot, toPicture(backend->capture(world)), &why)) {
+            if (!writePng(o.screenshot, backend->capture(world), PngFormat::SmallRgba, &why)) {
                 err << "deepdash: " << why << "\n";
                 status = 1;
             } else {

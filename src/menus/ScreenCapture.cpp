@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
-#include "platform/media/PngWriter.h"
+#include "platform/media/Png.h"
 #include "platform/media/Screen.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -43,7 +43,7 @@ std::optional<std::filesystem::path> saveScreenCapture(const ScreenImage& image)
     }
     std::filesystem::path file = captureFileName(dataDir, std::time(nullptr));
     std::string error;
-    if (!writePng(file, image, &error)) {
+    if (!writePng(file, image, PngFormat::FastRgb, &error)) {
         Log::error("screen capture not saved: %s", error.c_str());
         return std::nullopt;
     }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "art/Png.h"
+#include "platform/media/Png.h"
 #include "sdl/AppProcess.h"
 
 namespace dd {
@@ -26,7 +26,7 @@ TEST(Install, TheInstalledGameFindsItsScenes) {
     std::string desktop = test::slurp(prefix / "share/applications/deepdash.desktop");
     EXPECT_NE(desktop.find("Exec=deepdash"), std::string::npos);
     EXPECT_NE(desktop.find("Icon=deepdash"), std::string::npos);
-    auto icon = art::readPng(prefix / "share/icons/hicolor/256x256/apps/deepdash.png");
+    auto icon = readPng(prefix / "share/icons/hicolor/256x256/apps/deepdash.png");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->width, 256);
     EXPECT_EQ(icon->height, 256);

@@ -11,8 +11,8 @@
 
 #include "TestWorld.h"
 #include "art/Art.h"
-#include "art/Png.h"
 #include "platform/files/SceneLoader.h"
+#include "platform/media/Png.h"
 
 namespace dd::art {
 namespace {
@@ -116,7 +116,8 @@ TEST(Art, PngFilesReadBackAsWritten) {
     auto file = std::filesystem::temp_directory_path() /
                 ("deepdash-art-test-" + std::to_string(::getpid()) + ".png");
     std::string why;
-    ASSERT_TRUE(writePng(file, p, &why)) << why;
+    ASSERT_TRUE(writePng(file, rgbaWords(p.width, p.height, p.pixels), PngFormat::SmallRgba, &why))
+        << why;
     auto back = readPng(file, &why);
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(back->width, p.width);

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "art/Png.h"
+#include "platform/media/Png.h"
 #include "sdl/AppProcess.h"
 
 namespace dd {
@@ -56,9 +56,9 @@ TEST(GoldenFrames, MatchTheReferencePictures) {
         std::filesystem::remove_all(data);
         ASSERT_EQ(p.status, 0) << p.err;
         std::string why;
-        auto actual = art::readPng(actualFile, &why);
+        auto actual = readPng(actualFile, &why);
         ASSERT_TRUE(actual) << why;
-        auto golden = art::readPng(src / "tests/sdl/golden" / (fr.name + ".png"), &why);
+        auto golden = readPng(src / "tests/sdl/golden" / (fr.name + ".png"), &why);
         ASSERT_TRUE(golden) << why;
         ASSERT_EQ(actual->width, golden->width);
         ASSERT_EQ(actual->height, golden->height);
@@ -91,14 +91,14 @@ TEST(GoldenFrames, TheSameSeedDrawsTheSameFrame) {
     auto tmp = std::filesystem::temp_directory_path() /
                ("deepdash-golden-repeat-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
-    std::vector<art::Picture> shots;
+    std::vector<PngImage> shots;
     for (int i = 0; i < 2; ++i) {
         auto file = tmp / ("shot" + std::to_string(i) + ".png");
         test::Process p = test::runDeepdash(
             {"--scene", (src / "tests/fixtures/RunLayers.json").string(), "--seconds", "4",
              "--seed", "3", "--data-dir", (tmp / "data").string(), "--screenshot", file.string()});
         ASSERT_EQ(p.status, 0) << p.err;
-        auto pic = art::readPng(file);
+        auto pic = readPng(file);
         ASSERT_TRUE(pic);
         shots.push_back(*pic);
     }

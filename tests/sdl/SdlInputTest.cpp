@@ -7,8 +7,8 @@
 
 #include "TestWorld.h"
 #include "ads/HouseAdDeck.h"
-#include "art/Png.h"
 #include "platform/ads/HouseAds.h"
+#include "platform/media/Png.h"
 #include "platform/media/Widgets.h"
 #include "sdl/SdlTestSupport.h"
 
@@ -155,17 +155,7 @@ TEST_F(SdlInput, APressOnAnAdvertCardIsTheCardsAlone) {
     // The card is drawn over the game: its panel covers the middle of the screen.
     ScreenImage shot = backend.capture(tw.world);
     if (const char* dump = std::getenv("DEEPDASH_DUMP_FRAMES")) {
-        art::Picture pic;
-        pic.width = shot.width;
-        pic.height = shot.height;
-        for (int y = shot.height - 1; y >= 0; --y) {
-            for (int x = 0; x < shot.width; ++x) {
-                const std::uint8_t* p =
-                    &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
-                pic.pixels.push_back(p[0] | p[1] << 8 | p[2] << 16 | 0xFF000000u);
-            }
-        }
-        art::writePng(std::string(dump) + "/advert-card.png", pic);
+        writePng(std::string(dump) + "/advert-card.png", shot, PngFormat::SmallRgba);
     }
     // A tap on the card (over the game's button) closes it and reaches neither the button nor
     // "Fire1".

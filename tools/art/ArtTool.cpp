@@ -7,7 +7,7 @@
 #include <string>
 
 #include "art/Art.h"
-#include "art/Png.h"
+#include "platform/media/Png.h"
 
 int main(int argc, char** argv) {
     using namespace dd::art;
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         float size = argc > 3 ? std::strtof(argv[3], nullptr) : 256.0f;
         const SpriteArt* icon = findSprite("app-icon");
         Picture pic = paintSprite(*icon, size / icon->width);
-        if (!writePng(argv[2], pic, &error)) {
+        if (!dd::writePng(argv[2], dd::rgbaWords(pic.width, pic.height, pic.pixels),
+                          dd::PngFormat::SmallRgba, &error)) {
             std::fprintf(stderr, "deepdash_art: %s\n", error.c_str());
             return 1;
         }
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!writePng(argv[2], sheet, &error)) {
+    if (!dd::writePng(argv[2], dd::rgbaWords(sheet.width, sheet.height, sheet.pixels),
+                      dd::PngFormat::SmallRgba, &error)) {
         std::fprintf(stderr, "deepdash_art: %s\n", error.c_str());
         return 1;
     }
