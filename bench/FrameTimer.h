@@ -9,11 +9,13 @@
 
 namespace dd::bench {
 
+inline constexpr float kFrame = 1.0f / 60.0f;
+
 inline void measureFrames(benchmark::State& state, World& world) {
     std::size_t frames = 0;
     std::size_t before = allocations();
     for (auto _ : state) {
-        world.frame(1.0f / 60.0f);
+        world.frame(kFrame);
         ++frames;
     }
     std::size_t allocs = allocations() - before;

@@ -3,11 +3,10 @@
 // steady frame (none is the target).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <filesystem>
 
-#include "AllocationCounter.h"
 #include "FrameTimer.h"
+#include "RunLoop.h"
 #include "app/Registration.h"
 #include "core/LevelGenerator.h"
 #include "platform/files/SceneRegistry.h"
@@ -15,7 +14,6 @@
 #include "platform/media/Widgets.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/World.h"
-#include "platform/store/PreferenceStore.h"
 #include "player/PlayerManager.h"
 #include "ui/GUIManager.h"
 
@@ -25,36 +23,31 @@ namespace {
 void BM_InterfaceRunFrame(benchmark::State& state) {
     registerGameTypes();
     resetClassWideState();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("deepdash-bench-interface-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    bench::BenchSave save("interface");
+    save.store().setInt("Coin ammount", 500);
+    save.store().setInt("Shield", 3);
+    save.store().setInt("Extra Speed", 2);
     {
-        PreferenceStore store(dir / "save.db");
-        PreferenceStore::setShared(&store);
-        store.setInt("Coin ammount", 500);
-        store.setInt("Shield", 3);
-        store.setInt("Extra Speed", 2);
         World world;
         HeadlessBackend backend;
         world.setBackend(&backend);
         SceneRegistry::installLoader(
             world, std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/ui");
         world.loadScene("InterfaceRun");
-        world.frame(1.0f / 60.0f);
-        world.frame(1.0f / 60.0f);
+        world.frame(bench::kFrame);
+        world.frame(bench::kFrame);
         GUIManager* gui = world.findObjectOfType<GUIManager>();
         PlayerManager* player = world.findObjectOfType<PlayerManager>();
         Object* trigger = world.find("PlayTrigger");
         if (gui == nullptr || player == nullptr || trigger == nullptr) {
             state.SkipWithError("the interface fixture did not load");
-            PreferenceStore::setShared(nullptr);
             return;
         }
         // The dive, as a tap on the start control.
         Vec3 p = trigger->node.position();
         world.input.pushPointer({{p.x, p.y}, true, 0});
         world.input.pushPointer({{p.x, p.y}, false, 0});
-        world.frame(1.0f / 60.0f);
+        world.frame(bench::kFrame);
         // The vehicle holds still in the middle and meets nothing, so the run goes on for ever:
         // the frames are the run's and the interface's, with the distance on the HUD changing
         // every few frames.
@@ -68,7 +61,7 @@ void BM_InterfaceRunFrame(benchmark::State& state) {
             }
         }
         for (int i = 0; i < 60 * 60; ++i) {
-            world.frame(1.0f / 60.0f);
+            world.frame(bench::kFrame);
         }
         Text* distance = world.find("DistanceText")->get<Text>();
         const std::string hudBefore = distance->text;
@@ -76,9 +69,7 @@ void BM_InterfaceRunFrame(benchmark::State& state) {
         state.counters["hud_changed"] = distance->text != hudBefore ? 1 : 0;
         state.counters["in_run"] = gui->InPlayMode() && !player->dead ? 1 : 0;
         world.unloadScene();
-        PreferenceStore::setShared(nullptr);
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_InterfaceRunFrame)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 

@@ -3,17 +3,10 @@
 // sweeping every 1.5 s; with the heap allocations per steady frame.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
-
 #include "AllocationCounter.h"
-#include "app/Registration.h"
-#include "core/LevelGenerator.h"
+#include "RunLoop.h"
 #include "core/LevelManager.h"
-#include "platform/files/SceneLoader.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/World.h"
-#include "platform/store/PreferenceStore.h"
 #include "player/PlayerManager.h"
 #include "powerups/PowerupManager.h"
 #include "powerups/SonicBlast.h"
@@ -21,7 +14,6 @@
 namespace dd {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSweepEvery = 90;  // frames
 constexpr int kPulse = 48;       // frames of each half of the steering pattern
 
@@ -34,75 +26,56 @@ void playFrame(World& world, PlayerManager& player, PowerupManager& powerups, in
     if (frame % kSweepEvery == 0) {
         powerups.SonicBlast();
     }
-    world.frame(kFrame);
+    world.frame(bench::kFrame);
 }
 
 void BM_PlayerRunFrame(benchmark::State& state) {
-    registerGameTypes();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("deepdash-bench-player-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    {
-        PreferenceStore store(dir / "save.db");
-        PreferenceStore::setShared(&store);
-        World world;
-        HeadlessBackend backend;
-        world.setBackend(&backend);
-        auto loaded = SceneLoader::load(
-            world, std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/PlayerRun.json");
-        if (!loaded) {
-            state.SkipWithError(loaded.error.c_str());
-            PreferenceStore::setShared(nullptr);
-            return;
-        }
-        world.frame(kFrame);
-        auto* level = world.findObjectOfType<LevelManager>();
-        auto* player = world.findObjectOfType<PlayerManager>();
-        auto* powerups = world.findObjectOfType<PowerupManager>();
-        level->StartLevel();
-        // Two minutes in: the pools are in full use, the effects have all the copies a sweep
-        // needs, and every list has met its busiest moment.
-        int frame = 0;
-        // The headless record of played clips is full too: from then on it reuses its strings.
-        for (; frame < 120 * 60 || world.playedClips().size() < World::kRecordedClips; ++frame) {
-            playFrame(world, *player, *powerups, frame);
-        }
-        const int coinsBefore = level->CollectedCoins();
-        const std::size_t objectsBefore = world.objects().size();
-        std::size_t frames = 0;
-        std::size_t before = bench::allocations();
-        std::size_t steadyFrames = 0;
-        std::size_t steadyAllocs = 0;  // made in frames that copied no effect
-        for (auto _ : state) {
-            const std::size_t objectsThen = world.objects().size();
-            const std::size_t allocsThen = bench::allocations();
-            playFrame(world, *player, *powerups, frame++);
-            ++frames;
-            if (world.objects().size() == objectsThen) {
-                ++steadyFrames;
-                steadyAllocs += bench::allocations() - allocsThen;
-            }
-        }
-        std::size_t allocs = bench::allocations() - before;
-        state.counters["allocs_per_steady_frame"] =
-            steadyFrames > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames)
-                             : 0.0;
-        state.counters["allocs_per_frame"] =
-            frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
-        state.counters["objects"] = static_cast<double>(world.objects().size());
-        // Effects copied from their templates when none of a kind was parked: the one thing a
-        // run may make.
-        state.counters["effect_copies"] =
-            static_cast<double>(world.objects().size() - objectsBefore);
-        state.counters["coins_per_frame"] =
-            frames > 0 ? static_cast<double>(level->CollectedCoins() - coinsBefore) /
-                             static_cast<double>(frames)
-                       : 0.0;
-        state.counters["sweeps"] = static_cast<double>(frames / kSweepEvery);
-        world.unloadScene();
-        PreferenceStore::setShared(nullptr);
+    bench::BenchRun run(state, "player", "PlayerRun.json");
+    if (!run) {
+        return;
     }
-    std::filesystem::remove_all(dir);
+    World& world = run.world();
+    LevelManager* level = &run.level();
+    auto* player = world.findObjectOfType<PlayerManager>();
+    auto* powerups = world.findObjectOfType<PowerupManager>();
+    // Two minutes in: the pools are in full use, the effects have all the copies a sweep
+    // needs, and every list has met its busiest moment.
+    int frame = 0;
+    // The headless record of played clips is full too: from then on it reuses its strings.
+    for (; frame < 120 * 60 || world.playedClips().size() < World::kRecordedClips; ++frame) {
+        playFrame(world, *player, *powerups, frame);
+    }
+    const int coinsBefore = level->CollectedCoins();
+    const std::size_t objectsBefore = world.objects().size();
+    std::size_t frames = 0;
+    std::size_t before = bench::allocations();
+    std::size_t steadyFrames = 0;
+    std::size_t steadyAllocs = 0;  // made in frames that copied no effect
+    for (auto _ : state) {
+        const std::size_t objectsThen = world.objects().size();
+        const std::size_t allocsThen = bench::allocations();
+        playFrame(world, *player, *powerups, frame++);
+        ++frames;
+        if (world.objects().size() == objectsThen) {
+            ++steadyFrames;
+            steadyAllocs += bench::allocations() - allocsThen;
+        }
+    }
+    std::size_t allocs = bench::allocations() - before;
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames)
+                         : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    state.counters["objects"] = static_cast<double>(world.objects().size());
+    // Effects copied from their templates when none of a kind was parked: the one thing a
+    // run may make.
+    state.counters["effect_copies"] = static_cast<double>(world.objects().size() - objectsBefore);
+    state.counters["coins_per_frame"] =
+        frames > 0 ? static_cast<double>(level->CollectedCoins() - coinsBefore) /
+                         static_cast<double>(frames)
+                   : 0.0;
+    state.counters["sweeps"] = static_cast<double>(frames / kSweepEvery);
 }
 BENCHMARK(BM_PlayerRunFrame)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
