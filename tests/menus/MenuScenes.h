@@ -1,5 +1,6 @@
 // The menu scenes for tests: a world whose scene loader reads the stand-in scenes of
-// tests/fixtures/menus by name, with helpers to press buttons and find the scene's parts.
+// tests/fixtures/menus by name, with the scene's parts (fixtures/SceneParts.h) and a press of a
+// button through its binding.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TestWorld.h"
-#include "menus/FakeAdKits.h"
+#include "fixtures/FakeAdKits.h"
+#include "fixtures/SceneParts.h"
 #include "platform/files/SceneRegistry.h"
 #include "platform/media/Widgets.h"
 #include "platform/scene/World.h"
@@ -21,11 +22,11 @@ inline std::filesystem::path fixtureScenes() {
 
 // The advert kits come first so that they outlive the world and the controllers in it.
 struct AdKits {
-    FakeVideoKit videoKit;
-    FakeInterstitialKit interstitialKit;
+    test::FakeVideoKit videoKit;
+    test::FakeInterstitialKit interstitialKit;
 };
 
-class MenuScenes : public ::testing::Test, public AdKits, public TestWorld {
+class MenuScenes : public ::testing::Test, public AdKits, public test::SceneParts {
   public:
     MenuScenes() { SceneRegistry::installLoader(world, fixtureScenes()); }
 
@@ -38,44 +39,8 @@ class MenuScenes : public ::testing::Test, public AdKits, public TestWorld {
     // The loaded scene's name, or "" when none loaded.
     std::string scene() const { return world.currentScene(); }
 
-    Object& obj(const std::string& name) const {
-        Object* o = world.find(name);
-        EXPECT_NE(o, nullptr) << "no object " << name << " in " << world.currentScene();
-        if (o == nullptr) {
-            throw std::runtime_error("missing object " + name);
-        }
-        return *o;
-    }
-    template <class T>
-    T& get(const std::string& name) const {
-        T* t = obj(name).get<T>();
-        if (t == nullptr) {
-            throw std::runtime_error("no " + std::string(T::kTypeName) + " on " + name);
-        }
-        return *t;
-    }
-    template <class T>
-    T& find() const {
-        T* t = world.findObjectOfType<T>();
-        if (t == nullptr) {
-            throw std::runtime_error("no " + std::string(T::kTypeName) + " in the scene");
-        }
-        return *t;
-    }
     // Presses the button of an object through the binding its scene file made.
     void press(const std::string& name) { get<Button>(name).press(); }
-    // A tap: pointer down and up over the widget, through the world's pointer dispatch.
-    void tap(const std::string& name) {
-        // Where the widget is drawn (its animators may have moved it off its node's place).
-        const Widget* w = obj(name).get<Widget>();
-        Vec2 p = w != nullptr ? w->placement().centre : obj(name).node.position().xy();
-        world.input.pushPointer({{p.x, p.y}, true, 0});
-        world.input.pushPointer({{p.x, p.y}, false, 0});
-        step();
-    }
-    std::string sprite(const std::string& name) const { return get<Image>(name).sprite; }
-    std::string text(const std::string& name) const { return get<Text>(name).text; }
-    bool shown(const std::string& name) const { return obj(name).activeInHierarchy(); }
 };
 
 }  // namespace dd::menutest

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "TestWorld.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
+#include "fixtures/FakeAdKits.h"
+#include "fixtures/SceneParts.h"
 #include "missions/MissionManager.h"
-#include "platform/ads/AdKits.h"
 #include "platform/files/SceneRegistry.h"
 #include "platform/media/Animator.h"
 #include "platform/media/SpriteRenderer.h"
@@ -32,33 +32,14 @@ inline std::filesystem::path fixtureScenes() {
     return std::filesystem::path(DEEPDASH_SOURCE_DIR) / "tests/fixtures/ui";
 }
 
-// A video kit that is always ready and records the placements shown: the interstitials the
-// interface asks for are the default placement.
-class RecordingAdKit : public VideoAdKit {
+// The video kit of the scene: always ready, counting the interstitials the interface asks for.
+using RecordingAdKit = test::FakeVideoKit;
+
+class InterfaceScene : public ::testing::Test, public test::SceneParts {
   public:
-    int interstitials = 0;
-    void initialize(std::string_view, bool) override { initialized = true; }
-    bool isInitialized() const override { return initialized; }
-    bool isReady(std::string_view) override { return true; }
-    void show(std::string_view placement) override { interstitials += placement.empty() ? 1 : 0; }
-    void showBanner(std::string_view) override {}
-    void setBannerPosition(BannerPosition) override {}
-    void addListener(VideoAdListener&) override {}
-    void removeListener(VideoAdListener&) override {}
+    InterfaceScene() { SceneRegistry::installLoader(world, fixtureScenes()); }
 
-  private:
-    bool initialized = false;
-};
-
-class InterfaceScene : public ::testing::Test, public TestWorld {
-  public:
-    InterfaceScene() {
-        SceneRegistry::installLoader(world, fixtureScenes());
-        VideoAdKit::setShared(&ads);
-    }
-    ~InterfaceScene() override { VideoAdKit::setShared(nullptr); }
-
-    RecordingAdKit ads;
+    RecordingAdKit ads;  // installed while the fixture lives
 
     // Loads the run between frames and runs the frame in which its components start. Saved data
     // put in the store before this is what the scene loads.
@@ -86,39 +67,12 @@ class InterfaceScene : public ::testing::Test, public TestWorld {
         open();
     }
 
-    Object& obj(const std::string& name) const {
-        Object* o = world.find(name);
-        if (o == nullptr) {
-            throw std::runtime_error("no object " + name + " in " + world.currentScene());
-        }
-        return *o;
-    }
-    template <class T>
-    T& get(const std::string& name) const {
-        T* t = obj(name).get<T>();
-        if (t == nullptr) {
-            throw std::runtime_error("no " + std::string(T::kTypeName) + " on " + name);
-        }
-        return *t;
-    }
-    template <class T>
-    T& find() const {
-        T* t = world.findObjectOfType<T>();
-        if (t == nullptr) {
-            throw std::runtime_error("no " + std::string(T::kTypeName) + " in the scene");
-        }
-        return *t;
-    }
-
-    // A tap on a widget: pointer down and up over its centre where it is drawn, dispatched by the
-    // world in the next frame. Throws when the press did not reach the object's own button.
+    // A tap on a widget's button where it is drawn (SceneParts::tapAt). Throws when the press did
+    // not reach the object's own button.
     void tap(const std::string& name) {
         Button& button = get<Button>(name);
         const std::size_t before = button.presses();
-        Vec2 p = button.placement().centre;
-        world.input.pushPointer({{p.x, p.y}, true, 0});
-        world.input.pushPointer({{p.x, p.y}, false, 0});
-        step();
+        tapAt(button.placement().centre);
         if (button.presses() != before + 1) {
             throw std::runtime_error("the tap on " + name + " did not press its button");
         }
@@ -134,10 +88,7 @@ class InterfaceScene : public ::testing::Test, public TestWorld {
     bool flag(const std::string& name, const std::string& f) const {
         return TestWorld::flag(obj(name), f);
     }
-    bool shown(const std::string& name) const { return obj(name).activeInHierarchy(); }
     bool visible(const std::string& name) const { return flag(name, "Visible"); }
-    std::string text(const std::string& name) const { return get<Text>(name).text; }
-    std::string sprite(const std::string& name) const { return get<Image>(name).sprite; }
     // The text of a child widget of a named object, by the child's path ("Text", "Mission Text").
     std::string childText(const std::string& name, const std::string& path) const {
         Node* n = obj(name).node.find(path);
