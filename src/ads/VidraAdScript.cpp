@@ -61,7 +61,7 @@ void VidraAdScript::onStart() {
         }
         root->keepAcrossScenes = true;
         created = true;
-        Log::debug("Ads: \"%s\" is kept across scenes", object().name.c_str());
+        Log::debug("Ads: \"%s\" is kept across scenes", LogName(object().name).c_str());
     }
     if (VideoAdKit* kit = VideoAdKit::shared(); kit != nullptr) {
         kit->initialize(gameId, testMode);

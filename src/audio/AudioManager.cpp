@@ -30,7 +30,7 @@ void AudioManager::onAwake() {
     }
     if (effectPlayer == nullptr) {
         Log::error("AudioManager on \"%s\" has no effectPlayer: its sound effects stay silent",
-                   object().name.c_str());
+                   LogName(object().name).c_str());
     }
 }
 

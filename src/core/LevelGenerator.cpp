@@ -39,10 +39,10 @@ void LevelGenerator::onStart() {
 }
 
 void LevelGenerator::ReportMissingReferences() const {
-    const char* name = object().name.c_str();
-    auto check = [name](const void* ref, const char* field) {
+    const LogName name(object().name);
+    auto check = [&name](const void* ref, const char* field) {
         if (ref == nullptr) {
-            Log::error("LevelGenerator '%s': '%s' is not set in the scene", name, field);
+            Log::error("LevelGenerator '%s': '%s' is not set in the scene", name.c_str(), field);
         }
     };
     check(guiManager, "guiManager");

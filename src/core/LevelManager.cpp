@@ -37,10 +37,10 @@ void LevelManager::onStart() {
 }
 
 void LevelManager::ReportMissingReferences() const {
-    const char* name = object().name.c_str();
-    auto check = [name](const void* ref, const char* field) {
+    const LogName name(object().name);
+    auto check = [&name](const void* ref, const char* field) {
         if (ref == nullptr) {
-            Log::error("LevelManager '%s': '%s' is not set in the scene", name, field);
+            Log::error("LevelManager '%s': '%s' is not set in the scene", name.c_str(), field);
         }
     };
     check(playerManager, "playerManager");

@@ -25,7 +25,7 @@ void MovingLayer::StartUp() {
     inactive.clear();
     if (container == nullptr) {
         Log::warning("MovingLayer '%s': no container set, the layer has no elements",
-                     object().name.c_str());
+                     LogName(object().name).c_str());
     } else {
         // Both lists can hold the whole pool, so spawning and recycling never allocate.
         activeElements.reserve(container->childCount());
@@ -106,7 +106,8 @@ void MovingLayer::UpdateSpeedMultiplier(float n) {
 void MovingLayer::PoolEmpty() {
     if (!poolEmptyLogged) {
         poolEmptyLogged = true;
-        Log::warning("%s '%s': pool empty, spawn skipped", typeName(), object().name.c_str());
+        Log::warning("%s '%s': pool empty, spawn skipped", typeName(),
+                     LogName(object().name).c_str());
     }
 }
 

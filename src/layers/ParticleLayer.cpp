@@ -87,8 +87,8 @@ void ParticleLayer::Play(std::string_view name, Object* tmpl, Vec2 position) {
         if (tmpl == nullptr) {
             if (!missingTemplateLogged) {
                 missingTemplateLogged = true;
-                Log::warning("ParticleLayer '%s': no free '%.*s' and no template to copy",
-                             object().name.c_str(), static_cast<int>(name.size()), name.data());
+                Log::warning("ParticleLayer '%s': no free '%s' and no template to copy",
+                             LogName(object().name).c_str(), LogName(name).c_str());
             }
             return;
         }

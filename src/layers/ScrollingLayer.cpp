@@ -15,7 +15,7 @@ void ScrollingLayer::onStart() {
     paused = true;
     if (mainRenderer == nullptr) {
         Log::warning("ScrollingLayer '%s': no mainRenderer set, the background will not scroll",
-                     object().name.c_str());
+                     LogName(object().name).c_str());
     }
 }
 

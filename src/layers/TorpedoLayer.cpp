@@ -18,7 +18,7 @@ void TorpedoLayer::onStart() {
     inactiveIndicators.clear();
     if (indicatorContainer == nullptr) {
         Log::warning("TorpedoLayer '%s': no indicatorContainer set, no warning signs",
-                     object().name.c_str());
+                     LogName(object().name).c_str());
     } else {
         activeIndicators.reserve(indicatorContainer->childCount());
         inactiveIndicators.reserve(indicatorContainer->childCount());
@@ -41,7 +41,7 @@ void TorpedoLayer::SpawnElement(bool inMiddle) {
             if (!signsEmptyLogged) {
                 signsEmptyLogged = true;
                 Log::warning("TorpedoLayer '%s': no free warning sign, torpedo skipped",
-                             object().name.c_str());
+                             LogName(object().name).c_str());
             }
             return;
         }

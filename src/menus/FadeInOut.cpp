@@ -89,7 +89,7 @@ void FadeInOut::UpdateAudioButtons() {
     }
     if (sprite >= audioSprites.size()) {
         Log::error("FadeInOut '%s': 'audioSprites' needs a sound-on and a sound-off image",
-                   object().name.c_str());
+                   LogName(object().name).c_str());
         return;
     }
     audioButtons[0]->sprite = audioSprites[sprite];

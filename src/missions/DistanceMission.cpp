@@ -36,7 +36,8 @@ void DistanceMission::UpdateMission(int distance, int collectedCoins, bool power
     }
     if (reached) {
         isCompleted = true;
-        Log::debug("Distance mission \"%s\" reached at %d m", description.c_str(), distance);
+        Log::debug("Distance mission \"%s\" reached at %d m", LogName(description).c_str(),
+                   distance);
     }
 }
 

@@ -29,10 +29,10 @@ void MissionManager::onAwake() {
 }
 
 void MissionManager::onStart() {
-    const char* name = object().name.c_str();
-    auto check = [name](const void* ref, const char* field) {
+    const LogName name(object().name);
+    auto check = [&name](const void* ref, const char* field) {
         if (ref == nullptr) {
-            Log::error("MissionManager '%s': '%s' is not set in the scene", name, field);
+            Log::error("MissionManager '%s': '%s' is not set in the scene", name.c_str(), field);
         }
     };
     check(guiManager, "guiManager");
@@ -41,7 +41,7 @@ void MissionManager::onStart() {
     for (std::size_t i = 0; i < missions.size(); ++i) {
         if (missions[i] == nullptr) {
             Log::error("MissionManager '%s': pool entry %zu is not set; it is never given out",
-                       name, i);
+                       name.c_str(), i);
         }
     }
 }
@@ -168,7 +168,7 @@ void MissionManager::GetNewMission(int id) {
 void MissionManager::SaveData() {
     if (missionID == nullptr) {
         Log::warning("MissionManager '%s': nothing to save before the missions are loaded",
-                     object().name.c_str());
+                     LogName(object().name).c_str());
         return;
     }
     // A new array, as the record expects; the spare is reused while no one else holds it, so

@@ -40,7 +40,12 @@ const char* levelName(LogLevel level) {
 void vwrite(LogLevel level, const char* fmt, va_list args) {
     Ring& r = ring();
     auto& line = r.lines[r.next];
-    std::vsnprintf(line.data(), line.size(), fmt, args);
+    // A line break or other control character in what the line echoes (a name from a scene
+    // file, a reason from the system) is escaped, so that it can neither end the line early nor
+    // start one that looks like the game's own.
+    std::array<char, Log::kLineSize> formatted;
+    std::vsnprintf(formatted.data(), formatted.size(), fmt, args);
+    Log::escape(formatted.data(), line.data(), line.size(), Log::Escape::Controls);
     r.levels[r.next] = level;
     r.next = (r.next + 1) % Log::kKeptLines;
     if (r.size < Log::kKeptLines) {
@@ -104,6 +109,37 @@ bool Log::contains(const std::string& needle) {
         }
     }
     return false;
+}
+
+std::size_t Log::escape(std::string_view text, char* out, std::size_t size, Escape which,
+                        std::size_t limit) {
+    if (size == 0) {
+        return 0;
+    }
+    std::size_t n = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool plain = which == Escape::Controls
+                               ? c >= 0x20 && c != 0x7f
+                               : c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '\'';
+        const std::size_t width = plain ? 1 : 4;
+        if (n + width >= size) {
+            break;
+        }
+        if (plain) {
+            out[n] = static_cast<char>(c);
+        } else {
+            std::snprintf(out + n, 5, "\\x%02x", c);
+        }
+        n += width;
+    }
+    if (i < text.size() && n + 3 < size) {
+        std::memcpy(out + n, "...", 3);
+        n += 3;
+    }
+    out[n] = '\0';
+    return n;
 }
 
 void Log::clear() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dd {
@@ -35,6 +36,36 @@ class Log {
     static std::size_t count(LogLevel level);
     static bool contains(const std::string& needle);
     static void clear();
+
+    // Which bytes escape() writes as \xNN.
+    enum class Escape {
+        Controls,  // control characters only: what every line gets, so that nothing splits it
+        Names,     // also quotes, backslashes and every byte outside printable ASCII
+    };
+    // Copies `text` into `out` (NUL-terminated), the bytes `which` picks written as \xNN, and
+    // returns the length written. Stops before a byte or escape that does not fit and before
+    // `limit` bytes of `text`; "..." stands after a text that did not end there, room allowing.
+    static std::size_t escape(std::string_view text, char* out, std::size_t size, Escape which,
+                              std::size_t limit = std::string_view::npos);
+};
+
+// A name from a file (an object's or a component's, a scene's, a saved key) as it may stand in a
+// log line: its first kShownBytes bytes escaped as Log::Escape::Names, then "..." if it was
+// longer. A scene or a save can then neither split or forge a line nor end a quoted name early,
+// and a long name leaves the rest of the line readable. Allocates nothing:
+//   Log::warning("body on '%s' ...", LogName(object().name).c_str());
+class LogName {
+  public:
+    static constexpr std::size_t kShownBytes = 48;
+
+    explicit LogName(std::string_view name)
+        : size_(Log::escape(name, text_.data(), text_.size(), Log::Escape::Names, kShownBytes)) {}
+    const char* c_str() const { return text_.data(); }
+    std::string_view view() const { return {text_.data(), size_}; }
+
+  private:
+    std::array<char, kShownBytes * 4 + 4> text_{};
+    std::size_t size_;
 };
 
 }  // namespace dd

@@ -94,13 +94,14 @@ void PlayerManager::ShowSkinLook() {
 }
 
 void PlayerManager::ReportMissingReferences() const {
-    const char* name = object().name.c_str();
+    const LogName name(object().name);
     if (object().get<Body>() == nullptr) {
-        Log::error("PlayerManager '%s': the vehicle has no Body, so it cannot be steered", name);
+        Log::error("PlayerManager '%s': the vehicle has no Body, so it cannot be steered",
+                   name.c_str());
     }
-    auto check = [name](const void* ref, const char* field) {
+    auto check = [&name](const void* ref, const char* field) {
         if (ref == nullptr) {
-            Log::error("PlayerManager '%s': '%s' is not set in the scene", name, field);
+            Log::error("PlayerManager '%s': '%s' is not set in the scene", name.c_str(), field);
         }
     };
     check(levelManager, "levelManager");

@@ -36,7 +36,7 @@ void ResolutionManager::onStart() {
         sand->textureScale = {scaleFactor, 1.0f};
     } else {
         Log::warning("ResolutionManager on \"%s\" has no sand renderer to tile",
-                     object().name.c_str());
+                     LogName(object().name).c_str());
     }
     screen.fittedAspect = aspect;
     fitted_ = aspect;

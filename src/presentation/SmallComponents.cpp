@@ -32,8 +32,8 @@ void SetRenderingLayer::onStart() {
     }
     if (drawingLayerIndex(sortingLayer) < 0) {
         // Scene files cannot name such a layer; only code setting the field can.
-        Log::error("SetRenderingLayer on \"%s\": no drawing layer \"%s\"", object().name.c_str(),
-                   sortingLayer.c_str());
+        Log::error("SetRenderingLayer on \"%s\": no drawing layer \"%s\"",
+                   LogName(object().name).c_str(), LogName(sortingLayer).c_str());
         return;
     }
     renderer->sortingLayer = sortingLayer;

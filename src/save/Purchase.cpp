@@ -45,7 +45,7 @@ std::optional<int> readPrice(const Text* priceLabel) {
     std::optional<int> price = readPrice(priceLabel->text);
     if (!price) {
         Log::error("price label '%s' shows \"%s\", which is not a price; the purchase is refused",
-                   priceLabel->object().name.c_str(), priceLabel->text.c_str());
+                   LogName(priceLabel->object().name).c_str(), LogName(priceLabel->text).c_str());
     }
     return price;
 }

@@ -81,8 +81,8 @@ bool HouseAds::isDefault(std::string_view placementId) const {
 void HouseAds::initialize(std::string_view gameId, bool testMode) {
     gameId_.assign(gameId);
     testMode_ = testMode;
-    Log::info("house adverts: initialised for game \"%.*s\"%s%s", static_cast<int>(gameId.size()),
-              gameId.data(), testMode ? " in test mode" : "", enabled_ ? "" : " (adverts are off)");
+    Log::info("house adverts: initialised for game \"%s\"%s%s", LogName(gameId).c_str(),
+              testMode ? " in test mode" : "", enabled_ ? "" : " (adverts are off)");
     if (!videoInitialized_ && !interstitial_.isInitialized()) {
         startLoading();
     }

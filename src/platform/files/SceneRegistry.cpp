@@ -68,7 +68,7 @@ void SceneRegistry::installLoader(World& world, std::filesystem::path scenesDir)
         SceneLoadResult result = SceneLoader::load(w, *file);
         if (!result.ok) {
             Log::error("scene '%s' did not load (%zu problems); only kept objects remain",
-                       name.c_str(), result.problems.size());
+                       LogName(name).c_str(), result.problems.size());
             for (const SceneProblem& p : result.problems) {
                 Log::error("%s", p.text().c_str());
             }

@@ -20,8 +20,8 @@ bool Component::isLive() const {
 
 void Component::run(Sequence sequence, std::string_view name) {
     if (!object_->activeInHierarchy()) {
-        Log::warning("sequence '%.*s' not started: '%s' is inactive", static_cast<int>(name.size()),
-                     name.data(), object_->name.c_str());
+        Log::warning("sequence '%s' not started: '%s' is inactive", LogName(name).c_str(),
+                     LogName(object_->name).c_str());
         return;  // the frame is destroyed with `sequence`
     }
     world().scheduler().start(*this, std::move(sequence), name);

@@ -79,7 +79,7 @@ const SdlTexture* SdlBackend::Impl::texture(std::string_view name) {
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        pic.width, pic.height);
     if (t == nullptr) {
-        Log::error("cannot make the sprite '%s': %s", std::string(name).c_str(), SDL_GetError());
+        Log::error("cannot make the sprite '%s': %s", LogName(name).c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);

@@ -26,8 +26,6 @@ std::uint64_t gLateReads = 0;
 
 // Unreadable values are named one by one up to this many, then counted.
 constexpr int kNamedProblems = 8;
-// Keys echoed into the log are cut to this many bytes.
-constexpr std::size_t kShownKeyBytes = 48;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, "
@@ -77,26 +75,6 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const int bytes = sqlite3_column_bytes(stmt, column);
     return chars != nullptr ? std::string(chars, static_cast<std::size_t>(bytes)) : std::string();
-}
-
-// A key as it may appear in a log line: cut short, with anything unprintable escaped so that a
-// key cannot break or forge a line.
-std::string shownKey(std::string_view key) {
-    std::string out;
-    for (std::size_t i = 0; i < key.size() && i < kShownKeyBytes; ++i) {
-        const auto c = static_cast<unsigned char>(key[i]);
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        }
-    }
-    if (key.size() > kShownKeyBytes) {
-        out += "...";
-    }
-    return out;
 }
 
 // Why a row of prefs holds no value the store can give back, or empty when it holds one.
@@ -590,7 +568,7 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& error) {
                 Log::warning(
                     "Saved value \"%s\" cannot be read (%s) and reads as its default; "
                     "file %s",
-                    shownKey(key).c_str(), loaded.problem.c_str(), file_.c_str());
+                    LogName(key).c_str(), loaded.problem.c_str(), file_.c_str());
             }
             ++unreadable;
         } else if (sqlite3_column_type(rows.stmt, 1) == SQLITE_INTEGER) {
@@ -704,7 +682,7 @@ void PreferenceStore::keepBeforeKindChange(std::string_view key, const Entry& en
     Log::warning(
         "Saved value \"%s\" held %s and is replaced by %s; the file is copied aside at "
         "the next save",
-        shownKey(key).c_str(), entry.isText ? "a text" : "a number",
+        LogName(key).c_str(), entry.isText ? "a text" : "a number",
         entry.isText ? "a number" : "a text");
     if (copiedAsidePath_.empty()) {
         copyBeforeWriting_ = true;
