@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "AllocationCounter.h"
+#include "RunLoop.h"
 #include "app/Registration.h"
 #include "art/Art.h"
 #include "art/Sounds.h"
@@ -18,7 +19,6 @@
 #include "platform/files/SceneLoader.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/SdlBackend.h"
-#include "platform/store/PreferenceStore.h"
 
 namespace dd {
 namespace {
@@ -31,22 +31,11 @@ void useDummyDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
-struct Store {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("deepdash-wbench-" + std::to_string(::getpid()));
-    PreferenceStore store{dir / "save.db"};
-    Store() { PreferenceStore::setShared(&store); }
-    ~Store() {
-        PreferenceStore::setShared(nullptr);
-        std::filesystem::remove_all(dir);
-    }
-};
-
 // Drawing alone (the frame's step 6) or the whole frame with its drawing.
 void drawnFrames(benchmark::State& state, bool drawOnly) {
     useDummyDrivers();
     registerGameTypes();
-    Store store;
+    bench::BenchSave save("window");
     SdlOptions o;
     o.offscreen = true;
     o.mute = true;
@@ -104,7 +93,7 @@ BENCHMARK(BM_WindowFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMil
 void BM_StartToFirstFrame(benchmark::State& state) {
     useDummyDrivers();
     registerGameTypes();
-    Store store;
+    bench::BenchSave save("window");
     double artMs = 0.0, soundMs = 0.0;
     for (auto _ : state) {
         SdlOptions o;

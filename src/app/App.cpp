@@ -148,6 +148,26 @@ int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostrea
 
 }  // namespace
 
+FirstScene openFirstScene(World& world, const AppOptions& o, const std::filesystem::path& scenes,
+                          std::ostream& err) {
+    SceneRegistry::installLoader(world, scenes);
+    // The game opens on the main menu unless a scene is asked for.
+    const std::string name = o.scene.empty() ? std::string("Menu") : o.scene;
+    std::string why;
+    auto file = SceneRegistry(scenes).resolve(name, &why);
+    if (!file) {
+        err << "deepdash: " << why << "\n";
+        return FirstScene::NotFound;
+    }
+    SceneLoadResult loaded = SceneLoader::load(world, *file);
+    if (!loaded) {
+        err << "deepdash: " << loaded.error << "\n";
+        return FirstScene::Broken;
+    }
+    world.setCurrentScene(name);
+    return FirstScene::Open;
+}
+
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     AppOptions o;
     int parsed = parseCommandLine(args, o, out, err);
@@ -195,25 +215,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     HouseAds ads(world.time, houseAdDeck());
     ads.setEnabled(!o.noAds);
     HouseAds::install(&ads);
-    SceneRegistry::installLoader(world, scenes);
-
-    // The game opens on the main menu unless a scene is asked for.
-    const std::string sceneName = o.scene.empty() ? std::string("Menu") : o.scene;
-    {
-        std::string why;
-        auto file = SceneRegistry(scenes).resolve(sceneName, &why);
-        if (!file) {
-            err << "deepdash: " << why << "\n";
-            PreferenceStore::setShared(nullptr);
-            return 1;
-        }
-        SceneLoadResult loaded = SceneLoader::load(world, *file);
-        if (!loaded) {
-            err << "deepdash: " << loaded.error << "\n";
-            PreferenceStore::setShared(nullptr);
-            return 1;
-        }
-        world.setCurrentScene(sceneName);
+    if (openFirstScene(world, o, scenes, err) != FirstScene::Open) {
+        PreferenceStore::setShared(nullptr);
+        return 1;
     }
 
     // The first fatal hit ends a run without the pilot: its moment and distance go into the

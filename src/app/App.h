@@ -2,11 +2,14 @@
 // main() only calls runApp; tests call it too, with their own arguments and streams.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace dd {
+
+class World;
 
 struct AppOptions {
     bool headless = false;
@@ -29,6 +32,14 @@ struct AppOptions {
 // 2 for a bad command line, with its message on err).
 int parseCommandLine(const std::vector<std::string>& args, AppOptions& options, std::ostream& out,
                      std::ostream& err);
+
+// Opens the scene a run starts in, headless or in the window: --scene or else the main menu,
+// found by name or path among the scenes (which the world's scene loader then reads), loaded and
+// made the current scene. What went wrong goes to err as "deepdash: ..."; the result says which
+// step it was.
+enum class FirstScene { Open, NotFound, Broken };
+FirstScene openFirstScene(World& world, const AppOptions& options,
+                          const std::filesystem::path& scenes, std::ostream& err);
 
 // The whole program: returns its exit status.
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

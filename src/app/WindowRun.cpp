@@ -15,8 +15,6 @@
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/ads/HouseAds.h"
-#include "platform/files/SceneLoader.h"
-#include "platform/files/SceneRegistry.h"
 #include "platform/media/Png.h"
 #include "platform/media/Widgets.h"
 #include "platform/scene/World.h"
@@ -114,26 +112,14 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
         struct Uninstall {
             ~Uninstall() { HouseAds::install(nullptr); }
         } uninstallAds;
-        SceneRegistry::installLoader(world, scenes);
-
-        std::string first = o.scene.empty() ? std::string("Menu") : o.scene;
-        auto file = SceneRegistry(scenes).resolve(first, &why);
-        if (!file) {
-            err << "deepdash: " << why << "\n";
-            if (o.scene.empty()) {
+        if (FirstScene opened = openFirstScene(world, o, scenes, err); opened != FirstScene::Open) {
+            if (opened == FirstScene::NotFound && o.scene.empty()) {
                 err << "Start in a scene file with --scene FILE (scripts/play does this while the "
                        "game's scenes are missing).\n";
             }
             PreferenceStore::setShared(nullptr);
             return 1;
         }
-        SceneLoadResult loaded = SceneLoader::load(world, *file);
-        if (!loaded) {
-            err << "deepdash: " << loaded.error << "\n";
-            PreferenceStore::setShared(nullptr);
-            return 1;
-        }
-        world.setCurrentScene(first);
 
         bool pausedByFocus = false;
         backend->onFocusLost = [&] { pausedByFocus = pauseForLostFocus(world) || pausedByFocus; };
