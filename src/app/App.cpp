@@ -34,6 +34,12 @@
 
 namespace dd {
 
+PilotOptions pilotOptions(const AppOptions& o) {
+    PilotOptions p;
+    p.reactionDelay = static_cast<float>(o.reactionDelay);
+    return p;
+}
+
 int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::ostream& out,
                      std::ostream& err) {
     CLI::App app{"Deep Dash: hold to rise, let go to fall, and dodge what the deep sends you.",
@@ -47,6 +53,9 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
     app.add_option("--data-dir", o.dataDir, "Folder of the save file");
     app.add_option("--seed", o.seed, "Seed of the game's chance");
     app.add_option("--runs", o.runs, "Runs to play with --autoplay")->check(CLI::Range(1, 1000000));
+    app.add_option("--reaction-delay", o.reactionDelay,
+                   "Seconds the pilot of --autoplay takes from seeing to acting (0 by default)")
+        ->check(CLI::Range(0.0, 1.0));
     app.add_option("--seconds", o.seconds, "Seconds of game time to run")
         ->check(CLI::Range(0.0, 1.0e7));
     app.add_flag("--no-ads", o.noAds, "Turn every advert off");
@@ -227,7 +236,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     LevelManager* level = nullptr;
     if (o.autoplay) {
         // The pilot plays through the input alone: from the menu, run after run.
-        Autoplay autoplay(o.runs);
+        Autoplay autoplay(o.runs, pilotOptions(o));
         std::size_t printed = 0;
         while (!world.quitRequested() && !autoplay.finished() && !autoplay.stuck() &&
                world.time.clock() + 1e-9 < seconds) {

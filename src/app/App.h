@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
+
 namespace dd {
 
 class World;
@@ -19,7 +21,8 @@ struct AppOptions {
     std::string dataDir;
     unsigned long long seed = 1;
     int runs = 1;
-    double seconds = -1.0;  // < 0: not given (a headless run then stops after 60 s)
+    double reactionDelay = 0.0;  // seconds between the pilot seeing and acting (--autoplay)
+    double seconds = -1.0;       // < 0: not given (a headless run then stops after 60 s)
     bool noAds = false;
     std::string adsGameId;    // empty: the scene's
     std::string adsTestMode;  // "on", "off" or empty: the scene's
@@ -27,6 +30,9 @@ struct AppOptions {
     bool fullscreen = false;
     std::string screenshot;  // write the frame at --seconds as a PNG file and exit
 };
+
+// The pilot as the command line set it.
+PilotOptions pilotOptions(const AppOptions& options);
 
 // Parses the command line; returns -1 to go on, or the exit status (0 after --help/--version,
 // 2 for a bad command line, with its message on err).

@@ -151,7 +151,7 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
             const double started = backend->now();
             double last = started - kFrame;
             // With --autoplay the window is a demo: the pilot plays run after run.
-            Autoplay demo(std::numeric_limits<int>::max());
+            Autoplay demo(std::numeric_limits<int>::max(), pilotOptions(o));
             while (!world.quitRequested()) {
                 double now = backend->now();
                 if (o.autoplay) {

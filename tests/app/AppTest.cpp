@@ -50,6 +50,7 @@ TEST(App, BadCommandLinesExitTwoWithAMessage) {
         {{"--seconds", "soon"}, "--seconds"},
         {{"--seconds", "-3"}, "--seconds"},
         {{"--runs", "0"}, "--runs"},
+        {{"--reaction-delay", "2"}, "--reaction-delay"},
         {{"--seed"}, "--seed"},
     };
     for (const Case& c : cases) {
