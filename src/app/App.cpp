@@ -184,6 +184,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return parsed;
     }
     registerGameTypes();
+    // A launch starts from the game's first state, whatever an earlier launch in this process
+    // left in the class-wide fields (the save record, completed missions, advert settings).
+    resetClassWideState();
     AudioManager::mutedThisLaunch = o.mute;
     if (!o.adsGameId.empty()) {
         VidraAdScript::gameIdSetting = o.adsGameId;

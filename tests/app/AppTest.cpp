@@ -73,6 +73,25 @@ TEST(App, HeadlessRunStopsAfterItsSecondsAndKeepsTheSaveFolder) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(App, TwoLaunchesInOneProcessPlayTheSameGame) {
+    // What one launch leaves in the game's class-wide state (the save record, completed
+    // missions, the advert deck) must not reach the next launch.
+    auto once = [](const char* name) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   (std::string(name) + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        Outcome o = run({"--headless", "--autoplay", "--runs", "2", "--seed", "4", "--seconds",
+                         "300", "--data-dir", dir.string()});
+        std::filesystem::remove_all(dir);
+        EXPECT_EQ(o.status, 0) << o.err;
+        return o.out;
+    };
+    const std::string first = once("deepdash-apptest-launch-a");
+    const std::string second = once("deepdash-apptest-launch-b");
+    EXPECT_NE(first.find("run 1:"), std::string::npos) << first;
+    EXPECT_EQ(first, second);
+}
+
 std::filesystem::path freshDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
