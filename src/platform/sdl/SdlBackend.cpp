@@ -4,6 +4,9 @@
 
 #include <SDL_opengl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -146,6 +149,18 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
         SDL_Quit();
         return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)");
     }
+#if defined(__GLIBC__)
+    // Large blocks go back to the system when freed: a sprite or a glyph strip being made, the
+    // music while it is synthesised. Blocks up to a screenful of pixels are kept for reuse: SDL's
+    // software renderer makes a scaled copy of each sprite that crosses the window's edge, every
+    // frame. glibc's own threshold moves with what was freed last, which left the peak memory of
+    // a run 16 MB higher or lower by the order the art happened to be made in.
+    SDL_DisplayMode desktop{};
+    long screenful = SDL_GetDesktopDisplayMode(0, &desktop) == 0
+                         ? static_cast<long>(desktop.w) * static_cast<long>(desktop.h) * 4
+                         : 0;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::clamp(screenful, 8l << 20, 32l << 20)));
+#endif
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     Impl& m = *b->impl_;
     b->offscreen_ = o.offscreen;
@@ -263,6 +278,10 @@ double SdlBackend::now() const {
 
 std::size_t SdlBackend::spriteCount() const {
     return impl_->textures.size();
+}
+
+std::size_t SdlBackend::fontCount() const {
+    return impl_->fonts.size();
 }
 
 void SdlBackend::setFullscreen(bool on) {

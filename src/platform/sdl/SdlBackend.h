@@ -67,6 +67,8 @@ class SdlBackend : public Backend {
     double artMilliseconds() const { return artMs_; }
     double soundMilliseconds() const { return soundMs_; }
     std::size_t spriteCount() const;
+    // Text sizes held ready to draw (one strip of glyphs each).
+    std::size_t fontCount() const;
 
     struct Impl;
 

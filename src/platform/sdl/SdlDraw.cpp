@@ -117,8 +117,10 @@ void SdlBackend::Impl::release() {
 GlyphFont* SdlBackend::Impl::font(int px) {
     px = std::clamp(px, 6, 400);
     if (auto it = fonts.find(px); it != fonts.end()) {
+        it->second.used = frameStamp;
         return &it->second;
     }
+    forgetUnusedFonts();
     TTF_Font* f = TTF_OpenFont(DEEPDASH_FONT_FILE, px);
     if (f == nullptr) {
         return nullptr;
@@ -126,51 +128,85 @@ GlyphFont* SdlBackend::Impl::font(int px) {
     GlyphFont g;
     g.height = TTF_FontHeight(f);
     g.outline = std::max(1, static_cast<int>(std::lround(px / 22.0f)));
-    // One strip: each glyph, then the same glyph outlined.
-    std::array<SDL_Surface*, 96> fill{};
-    std::array<SDL_Surface*, 96> line{};
+    g.used = frameStamp;
+    // One strip: each glyph, then the same glyph outlined, 2 clear pixels after each. The text
+    // renderer's sizes place them first, so the strip is made once and each glyph goes into it as
+    // it is drawn: a large size holds one copy of its glyphs, not three.
     int width = 0, height = 0;
-    SDL_Color white{255, 255, 255, 255};
     for (int i = 0; i < 96; ++i) {
-        Uint16 ch = static_cast<Uint16>(i + 32);
-        TTF_SetFontOutline(f, 0);
-        fill[i] = TTF_RenderGlyph_Blended(f, ch, white);
-        TTF_SetFontOutline(f, g.outline);
-        line[i] = TTF_RenderGlyph_Blended(f, ch, white);
+        const char ch[2] = {static_cast<char>(i + 32), '\0'};
+        for (int k = 0; k < 2; ++k) {
+            TTF_SetFontOutline(f, k == 0 ? 0 : g.outline);
+            int w = 0, h = 0;
+            if (TTF_SizeText(f, ch, &w, &h) == 0 && w > 0 && h > 0) {
+                (k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline) = SDL_Rect{width, 0, w, h};
+                width += w + 2;
+                height = std::max(height, h);
+            }
+        }
         int adv = 0;
         TTF_SetFontOutline(f, 0);
-        TTF_GlyphMetrics(f, ch, nullptr, nullptr, nullptr, nullptr, &adv);
+        TTF_GlyphMetrics(f, static_cast<Uint16>(i + 32), nullptr, nullptr, nullptr, nullptr, &adv);
         g.glyphs[i].advance = adv;
-        for (SDL_Surface* s : {fill[i], line[i]}) {
-            if (s != nullptr) {
-                width += s->w + 2;
-                height = std::max(height, s->h);
-            }
-        }
     }
-    SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height),
-                                                        32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(strip, nullptr, 0);
-    int x = 0;
+    g.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  std::max(1, width), std::max(1, height));
+    if (g.texture == nullptr) {
+        Log::error("cannot make the %d px font: %s", px, SDL_GetError());
+        TTF_CloseFont(f);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+    // Each glyph's column of the strip, written whole (the glyph, clear pixels around it).
+    std::vector<Uint32> column;
+    SDL_Color white{255, 255, 255, 255};
     for (int i = 0; i < 96; ++i) {
         for (int k = 0; k < 2; ++k) {
-            SDL_Surface* s = k == 0 ? fill[i] : line[i];
-            if (s == nullptr) {
+            SDL_Rect& at = k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline;
+            if (at.w == 0) {
                 continue;
             }
-            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, 0, s->w, s->h};
-            SDL_BlitSurface(s, nullptr, strip, &at);
-            (k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline) = at;
-            x += s->w + 2;
-            SDL_FreeSurface(s);
+            TTF_SetFontOutline(f, k == 0 ? 0 : g.outline);
+            SDL_Surface* drawn = TTF_RenderGlyph_Blended(f, static_cast<Uint16>(i + 32), white);
+            SDL_Surface* s = drawn != nullptr
+                                 ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0)
+                                 : nullptr;
+            SDL_FreeSurface(drawn);
+            const int cw = at.w + 2;
+            column.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(height), 0u);
+            if (s != nullptr) {
+                at.w = std::min(at.w, s->w);
+                at.h = std::min(at.h, s->h);
+                for (int y = 0; y < at.h; ++y) {
+                    const auto* row =
+                        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * s->pitch);
+                    std::copy_n(row, at.w, column.data() + static_cast<std::size_t>(y) * cw);
+                }
+                SDL_FreeSurface(s);
+            }
+            SDL_Rect dst{at.x, 0, cw, height};
+            SDL_UpdateTexture(g.texture, &dst, column.data(), cw * 4);
         }
     }
-    g.texture = SDL_CreateTextureFromSurface(renderer, strip);
-    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
-    SDL_FreeSurface(strip);
     TTF_CloseFont(f);
     return &fonts.emplace(px, g).first->second;
+}
+
+// Text sizes come and go (a resized window, a text its animator grows or shrinks): past a handful
+// of them, the sizes no text has used for two seconds let go of their strips.
+void SdlBackend::Impl::forgetUnusedFonts() {
+    if (fonts.size() < kKeptFonts) {
+        return;
+    }
+    for (auto it = fonts.begin(); it != fonts.end();) {
+        if (it->second.used + kFontLinger < frameStamp) {
+            SDL_DestroyTexture(it->second.texture);
+            it = fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 float SdlBackend::Impl::textWidth(std::string_view text, int px) {

@@ -43,6 +43,7 @@ struct GlyphFont {
     std::array<Glyph, 96> glyphs{};
     int height = 0;
     int outline = 0;
+    std::uint64_t used = 0;  // the last frame that drew with it
 };
 
 struct Particle {
@@ -122,6 +123,9 @@ struct SdlBackend::Impl {
                      Color color);
     void drawAdverts(const CanvasFit& fit);
     GlyphFont* font(int pixelSize);
+    void forgetUnusedFonts();
+    static constexpr std::size_t kKeptFonts = 12;
+    static constexpr std::uint64_t kFontLinger = 120;  // frames
     void drawText(std::string_view text, float x, float y, int pixelSize, int align, Color color);
     float textWidth(std::string_view text, int pixelSize);
     void release();
