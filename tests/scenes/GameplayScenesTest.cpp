@@ -10,6 +10,7 @@
 
 #include "TestWorld.h"
 #include "layers/MovingLayer.h"
+#include "layers/ParticleLayer.h"
 #include "layers/PowerupLayer.h"
 #include "layers/TorpedoLayer.h"
 #include "missions/CoinMission.h"
@@ -144,6 +145,74 @@ TEST_P(PoolSums, NoSpawnFindsItsPoolEmptyUpToTheHighestMultiplier) {
     }
     // Obstacles, coins, torpedoes and items.
     EXPECT_GE(layers, 4);
+}
+
+// Objects with this tag under a node, at any depth.
+int tagged(const Node& node, std::string_view tag) {
+    int count = 0;
+    for (const Node* child : node.children()) {
+        count += (child->object().tag == tag ? 1 : 0) + tagged(*child, tag);
+    }
+    return count;
+}
+
+// Effects a run can ask for while the ones before still play: each plays 2 seconds. A coin
+// picked up shows one, an obstacle that explodes (under the vehicle or the sonic blast) shows
+// one, and each obstacle or coin does so at most once each time its layer brings it in. So the
+// effects playing at once are at most the layers' elements in play during those 2 seconds
+// (those in play when it starts and those spawned in it), times the most coins (obstacles) one
+// element holds. The pool has to hold that many of each kind: a request that finds none parked
+// makes a copy of the template, which allocates in the frame of a run.
+TEST_P(PoolSums, NoEffectFindsItsPoolEmptyUpToTheHighestMultiplier) {
+    SceneLoadResult loaded =
+        SceneLoader::load(world, gameScenes() / (std::string(GetParam()) + ".json"));
+    ASSERT_TRUE(loaded) << loaded.error;
+    const auto* effects = world.findObjectOfType<ParticleLayer>();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(effects->container, nullptr);
+    int coinEffects = 0;
+    int explosions = 0;
+    for (const Node* effect : effects->container->children()) {
+        coinEffects += effect->object().name == "CoinParticle" ? 1 : 0;
+        explosions += effect->object().name == "ExplosionParticle" ? 1 : 0;
+    }
+    const auto* powerups = world.findObjectOfType<PowerupManager>();
+    ASSERT_NE(powerups, nullptr);
+    const float highest = std::max(scenetest::kHighestMultiplier, powerups->extraSpeedFactor);
+    constexpr float kEffectSeconds = 2.0f;
+
+    for (float fps : scenetest::kFrameRates) {
+        const float dt = 1.0f / fps;
+        const int effectFrames = static_cast<int>(std::ceil(kEffectSeconds / dt)) + 1;
+        for (float m = 0.25f; m <= highest + 1e-3f; m += 0.25f) {
+            int coinsNeeded = 0;
+            int explosionsNeeded = 0;
+            for (const auto& o : world.objects()) {
+                const auto* layer = o->get<MovingLayer>();
+                if (layer == nullptr || layer->container == nullptr) {
+                    continue;
+                }
+                int mostCoins = 0;
+                int mostObstacles = 0;
+                for (const Node* element : layer->container->children()) {
+                    const int self = element->object().tag == "Obstacle" ? 1 : 0;
+                    mostCoins = std::max(mostCoins, tagged(*element, "Coin"));
+                    mostObstacles = std::max(mostObstacles, self + tagged(*element, "Obstacle"));
+                }
+                int elements = inPlayAtOnce(layer->spawningRate,
+                                            crossingFrames(*layer, m, dt) + effectFrames, m, dt);
+                if (const auto* torpedoes = dynamic_cast<const TorpedoLayer*>(layer)) {
+                    elements *= torpedoes->maxTorpedoes;
+                }
+                coinsNeeded += elements * mostCoins;
+                explosionsNeeded += elements * mostObstacles;
+            }
+            ASSERT_GE(coinEffects, coinsNeeded)
+                << "coin effects at multiplier " << m << ", " << fps << " fps";
+            ASSERT_GE(explosions, explosionsNeeded)
+                << "explosions at multiplier " << m << ", " << fps << " fps";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TheThreeScenes, PoolSums, ::testing::ValuesIn(kGameplayScenes));

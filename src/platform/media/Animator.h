@@ -40,6 +40,12 @@ struct Look {
 class Animator : public Component {
     DD_COMPONENT(Animator)
   public:
+    Animator() { flags_.reserve(kFlagRoom); }
+
+    // Flags up to this many (with names short enough to be held in place, as all the game's
+    // are) are first set without allocating: a run sets some for the first time mid-run.
+    static constexpr std::size_t kFlagRoom = 8;
+
     float speed = 1.0f;
     std::vector<AnimatorPose> poses;
 

@@ -1,6 +1,7 @@
 // Collider: its fields, and its registration with its world's physics when it wakes.
 #include "platform/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/files/Describe.h"
@@ -37,6 +38,11 @@ void Collider::onAwake() {
     if (physics_ == nullptr) {
         PhysicsWorld::of(world()).impl().add(*this);
     }
+    // A collider first shaped in a running frame (the first time its object comes into play)
+    // keeps its fixtures and a copy of its points then: the room for them is made at load. A
+    // polygon is at most one piece per point.
+    builtPoints_.reserve(points.size());
+    fixtures_.reserve(std::max<std::size_t>(1, points.size()));
 }
 
 bool Collider::inPlay() const {

@@ -5,8 +5,36 @@
 
 namespace dd::detail {
 
+namespace {
+// Box2D takes the memory of its contacts, bodies and fixtures from the heap a chunk at a time
+// and keeps it for reuse; so do its pair and proxy buffers. Touching pairs made once here, before
+// any scene, leave room for more contacts than the busiest moment of a run has, so that moment
+// allocates nothing.
+constexpr int kWarmBodies = 24;  // 276 touching pairs
+
+void warmUp(b2World& world) {
+    b2BodyDef body;
+    body.type = b2_dynamicBody;
+    b2PolygonShape box;
+    box.SetAsBox(1.0f, 1.0f);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.isSensor = true;
+    b2Body* made[kWarmBodies];
+    for (b2Body*& b : made) {
+        b = world.CreateBody(&body);
+        b->CreateFixture(&fixture);
+    }
+    const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+    for (b2Body* b : made) {
+        world.DestroyBody(b);
+    }
+}
+}  // namespace
+
 PhysicsImpl::PhysicsImpl() : world(b2Vec2(PhysicsWorld::kGravity.x, PhysicsWorld::kGravity.y)) {
     world.SetAllowSleeping(false);
+    warmUp(world);
     world.SetContactListener(&collector);
     bodies.reserve(64);
     colliders.reserve(1024);

@@ -24,7 +24,14 @@ World::World() {
     SequencePool::reserve(kReservedSequenceFrames);
     objects_.reserve(1024);
     pendingStarts_.reserve(1024);
+    // Every string the record will hold is made here, with room for a long clip name, so that
+    // a clip played in a running frame, the first or the thousandth, allocates nothing.
+    constexpr std::size_t kClipNameRoom = 48;
     playedClips_.reserve(kRecordedClips);
+    spareClipNames_.resize(kRecordedClips);
+    for (std::string& name : spareClipNames_) {
+        name.reserve(kClipNameRoom);
+    }
 }
 
 World::~World() {
@@ -469,17 +476,21 @@ ScreenImage World::capturePixels() {
 void World::recordClip(std::string_view clip) {
     ++clipsPlayed_;
     if (playedClips_.size() < kRecordedClips) {
-        // Each kept string gets room for a long clip name, so that reusing it for a longer name
-        // than it held ("powerup-collected" over "coin") allocates nothing either.
-        constexpr std::size_t kClipNameRoom = 48;
-        playedClips_.emplace_back();
-        playedClips_.back().reserve(std::max(kClipNameRoom, clip.size()));
+        playedClips_.push_back(std::move(spareClipNames_.back()));
+        spareClipNames_.pop_back();
         playedClips_.back().assign(clip);
         return;
     }
-    // Full: the oldest entry's string is reused, so a long run's sound allocates nothing.
+    // Full: the oldest entry's string is reused.
     std::rotate(playedClips_.begin(), playedClips_.begin() + 1, playedClips_.end());
     playedClips_.back().assign(clip);
+}
+
+void World::clearPlayedClips() {
+    for (std::string& name : playedClips_) {
+        spareClipNames_.push_back(std::move(name));
+    }
+    playedClips_.clear();
 }
 
 }  // namespace dd

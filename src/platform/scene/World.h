@@ -93,7 +93,7 @@ class World {
     void recordClip(std::string_view clip);
     const std::vector<std::string>& playedClips() const { return playedClips_; }
     std::size_t clipsPlayed() const { return clipsPlayed_; }
-    void clearPlayedClips() { playedClips_.clear(); }
+    void clearPlayedClips();
 
     // Engine bookkeeping.
     std::uint64_t walkId() const { return walkId_; }
@@ -117,6 +117,7 @@ class World {
     std::string pendingScene_;
     std::string currentScene_;
     std::vector<std::string> playedClips_;
+    std::vector<std::string> spareClipNames_;  // made at construction, taken by the record
     std::size_t clipsPlayed_ = 0;
     Button* pressedButton_ = nullptr;
     int pressedPointer_ = -1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/store/SqliteMemory.h"
 
 namespace dd {
 namespace {
@@ -164,6 +165,7 @@ bool hasSqliteHeader(const std::filesystem::path& file) {
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    useSqliteMemoryPool();
     std::string error;
     if (!open(error)) {
         if (readOnly_) {
@@ -455,6 +457,9 @@ PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& error) {
                                                            : OpenResult::Failed;
         }
     }
+    if (!prepareWrites(error)) {
+        return isDamage(sqlite3_extended_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+    }
     return OpenResult::Ok;
 }
 
@@ -716,37 +721,53 @@ bool PreferenceStore::moveAside(const std::string& reason, std::string& error) {
     return true;
 }
 
+bool PreferenceStore::prepareWrites(std::string& error) {
+    const auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) ==
+               SQLITE_OK;
+    };
+    if (prepare("BEGIN IMMEDIATE", begin_) && prepare("COMMIT", commit_) &&
+        prepare("ROLLBACK", rollback_) && prepare(kUpsert, upsert_)) {
+        return true;
+    }
+    error = sqliteError(db_);
+    return false;
+}
+
 bool PreferenceStore::writeChanged(std::string& error) {
-    assert(db_ != nullptr);
-    Statement upsert;
-    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert.stmt, nullptr) == SQLITE_OK;
+    assert(db_ != nullptr && upsert_ != nullptr);
+    // The statements were prepared when the file was opened, so that a save in the middle of a
+    // run parses nothing; each is reset after its step, ready for the next save.
+    const auto run = [](sqlite3_stmt* stmt) {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
+    bool ok = run(begin_);
     for (auto it = entries_.begin(); ok && it != entries_.end(); ++it) {
         const Entry& entry = it->second;
         if (!entry.changed) {
             continue;
         }
-        sqlite3_reset(upsert.stmt);
-        sqlite3_bind_text(upsert.stmt, 1, it->first.data(), static_cast<int>(it->first.size()),
+        sqlite3_bind_text(upsert_, 1, it->first.data(), static_cast<int>(it->first.size()),
                           SQLITE_STATIC);
         if (entry.isText) {
-            sqlite3_bind_null(upsert.stmt, 2);
-            sqlite3_bind_text(upsert.stmt, 3, entry.text.data(),
-                              static_cast<int>(entry.text.size()), SQLITE_STATIC);
+            sqlite3_bind_null(upsert_, 2);
+            sqlite3_bind_text(upsert_, 3, entry.text.data(), static_cast<int>(entry.text.size()),
+                              SQLITE_STATIC);
         } else {
-            sqlite3_bind_int(upsert.stmt, 2, entry.number);
-            sqlite3_bind_null(upsert.stmt, 3);
+            sqlite3_bind_int(upsert_, 2, entry.number);
+            sqlite3_bind_null(upsert_, 3);
         }
-        ok = sqlite3_step(upsert.stmt) == SQLITE_DONE;
+        ok = run(upsert_);
     }
-    if (upsert.stmt != nullptr) {
-        sqlite3_reset(upsert.stmt);
-    }
-    ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // The bound texts belong to the entries: none is left bound to a key that may go.
+    sqlite3_clear_bindings(upsert_);
+    ok = ok && run(commit_);
     if (!ok) {
         error = sqliteError(db_);
         if (sqlite3_get_autocommit(db_) == 0) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            run(rollback_);
         }
         return false;
     }
@@ -757,6 +778,10 @@ bool PreferenceStore::writeChanged(std::string& error) {
 }
 
 void PreferenceStore::close() {
+    for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
         db_ = nullptr;

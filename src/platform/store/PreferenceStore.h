@@ -9,6 +9,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dd {
 
@@ -103,6 +104,8 @@ class PreferenceStore {
     bool copyAside(std::string& error);
     // A saved value of one kind is about to be replaced by the other kind.
     void keepBeforeKindChange(std::string_view key, const Entry& entry);
+    // The statements of a save, prepared once per open file.
+    bool prepareWrites(std::string& error);
     bool writeChanged(std::string& error);
     void close();
     void markAllChanged();
@@ -118,6 +121,10 @@ class PreferenceStore {
     int lastOpenCode_ = 0;            // the SQLite result code of the last failed open
     std::uint64_t lateReadStamp_ = 0;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 
