@@ -260,24 +260,10 @@ void World::runPhysics(float dt) {
     while (physicsAccumulator_ + 1e-7 >= kStep) {
         physicsAccumulator_ -= kStep;
         time.inPhysicsStep_ = true;
-        std::uint64_t walk = ++walkId_;
-        std::size_t count = objects_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Object& o = *objects_[i];
-            if (o.activatedInWalk == walk || !o.activeInHierarchy()) {
-                continue;
-            }
-            for (std::size_t k = 0; k < o.components().size(); ++k) {
-                Component& c = *o.components()[k];
-                if (c.isLive()) {
-                    c.onPhysicsStep();
-                }
-            }
-        }
+        callLiveComponents<&Component::onPhysicsStep>();
         if (simulation_ != nullptr) {
             simulation_->step(Time::kPhysicsStep);
         }
-        ++walkId_;
         if (simulation_ != nullptr) {
             simulation_->deliverContacts();
         }
@@ -286,6 +272,13 @@ void World::runPhysics(float dt) {
 }
 
 void World::runFrameHooks() {
+    callLiveComponents<&Component::onFrame>();
+}
+
+template <void (Component::*Hook)()>
+void World::callLiveComponents() {
+    // An object that comes alive during the walk is marked with the walk's id and waits for the
+    // next walk; objects made during it are past `count` and wait too.
     std::uint64_t walk = ++walkId_;
     std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -296,7 +289,7 @@ void World::runFrameHooks() {
         for (std::size_t k = 0; k < o.components().size(); ++k) {
             Component& c = *o.components()[k];
             if (c.isLive()) {
-                c.onFrame();
+                (c.*Hook)();
             }
         }
     }

@@ -106,6 +106,9 @@ class World {
     void runStarts();
     void runPhysics(float dt);
     void runFrameHooks();
+    // Calls the hook of every live component of the objects live when the walk starts.
+    template <void (Component::*Hook)()>
+    void callLiveComponents();
     void destroyObject(Object& o);
 
     std::vector<std::unique_ptr<Object>> objects_;
