@@ -7,13 +7,13 @@
 // DEEPDASH_PILOT_RUNS sets the runs of the figures (50 by default; scripts/test uses 2).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "RunLoop.h"
 #include "ads/HouseAdDeck.h"
 #include "app/Autoplay.h"
 #include "app/Registration.h"
@@ -23,13 +23,12 @@
 #include "platform/files/SceneRegistry.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/World.h"
-#include "platform/store/PreferenceStore.h"
 #include "player/PlayerManager.h"
 
 namespace dd {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
 
 std::filesystem::path scenes() {
     return std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes";
@@ -37,13 +36,8 @@ std::filesystem::path scenes() {
 
 // A world with the game's scenes, a save of its own and the house adverts, as the game has.
 struct Game {
-    explicit Game(const char* name, unsigned long long seed)
-        : dir(std::filesystem::temp_directory_path() /
-              (std::string("deepdash-bench-") + name + "-" + std::to_string(::getpid()))) {
+    explicit Game(const char* name, unsigned long long seed) : save(name) {
         registerGameTypes();
-        std::filesystem::remove_all(dir);
-        store = std::make_unique<PreferenceStore>(dir / "save.db");
-        PreferenceStore::setShared(store.get());
         world = std::make_unique<World>();
         world->setBackend(&backend);
         world->random.setSeed(seed);
@@ -58,12 +52,8 @@ struct Game {
         world.reset();
         HouseAds::install(nullptr);
         ads.reset();
-        PreferenceStore::setShared(nullptr);
-        store.reset();
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
-    std::unique_ptr<PreferenceStore> store;
+    bench::BenchSave save;
     HeadlessBackend backend;
     std::unique_ptr<World> world;
     std::unique_ptr<HouseAds> ads;
