@@ -38,6 +38,7 @@ std::filesystem::path scenes() {
 struct Game {
     explicit Game(const char* name, unsigned long long seed) : save(name) {
         registerGameTypes();
+        resetClassWideState();  // a game as a launch starts it, whatever ran before in this process
         world = std::make_unique<World>();
         world->setBackend(&backend);
         world->random.setSeed(seed);
