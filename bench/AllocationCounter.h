@@ -10,7 +10,9 @@
 // DEEPDASH_TRACE_ALLOCS=1 in the environment each heap allocation made while armed prints its
 // size and stack to stderr. Frames without a name resolve with
 //   addr2line -f -C -i -e build/deepdash_bench 0xOFFSET
-// (the "+0x..." of each line).
+// (the "+0x..." of each line). For whole stacks with inlined frames and lines, run the program
+// under gdb with DEEPDASH_TRACE_ALLOCS=1 and a breakpoint on printStack (commands: bt 16,
+// continue).
 #pragma once
 
 #include <cstddef>
