@@ -38,6 +38,7 @@ class GameAllocations : public ::testing::Test {
         : dir_(std::filesystem::temp_directory_path() /
                ("deepdash-alloc-" + std::to_string(::getpid()))) {
         registerGameTypes();
+        resetClassWideState();  // a game as a launch starts it, whatever ran before
         std::filesystem::remove_all(dir_);
         store_ = std::make_unique<PreferenceStore>(dir_ / "save.db");
         PreferenceStore::setShared(store_.get());
