@@ -53,8 +53,7 @@ TEST(SqliteMemory, SavesReuseTheMemoryOfTheOpenAndKeepEveryValue) {
     for (int k = 0; k < 40; ++k) {
         EXPECT_EQ(reopened.getInt("Key" + std::to_string(k), -1), 299 - (299 - k) % 40) << k;
     }
-    EXPECT_EQ(reopened.getString("Missions"),
-              std::string(16 * 1024, '9'));
+    EXPECT_EQ(reopened.getString("Missions"), std::string(16 * 1024, '9'));
     EXPECT_EQ(reopened.getString("Big"), big);
     fs::remove_all(dir);
 }
