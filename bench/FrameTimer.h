@@ -13,12 +13,12 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 inline void measureFrames(benchmark::State& state, World& world) {
     std::size_t frames = 0;
-    std::size_t before = allocations();
+    std::size_t before = heapAllocations();
     for (auto _ : state) {
         world.frame(kFrame);
         ++frames;
     }
-    std::size_t allocs = allocations() - before;
+    std::size_t allocs = heapAllocations() - before;
     state.counters["objects"] = static_cast<double>(world.objects().size());
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;

@@ -38,9 +38,9 @@ void BM_MissionRunFrame(benchmark::State& state) {
     // the manager's), then completed: announced, marked, saved, and its slot refilled (the
     // interface that keeps it in place during a run is not built yet).
     (*SaveManager::missionID)[0] = 2;
-    std::size_t before = bench::allocations();
+    std::size_t before = bench::heapAllocations();
     missions->CollisionEvent("Torpedo");
-    state.counters["allocs_per_completion"] = static_cast<double>(bench::allocations() - before);
+    state.counters["allocs_per_completion"] = static_cast<double>(bench::heapAllocations() - before);
     state.counters["completed"] = missions->CompletionString() == "11110000" ? 1 : 0;
 }
 BENCHMARK(BM_MissionRunFrame)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);

@@ -48,20 +48,20 @@ void BM_PlayerRunFrame(benchmark::State& state) {
     const int coinsBefore = level->CollectedCoins();
     const std::size_t objectsBefore = world.objects().size();
     std::size_t frames = 0;
-    std::size_t before = bench::allocations();
+    std::size_t before = bench::heapAllocations();
     std::size_t steadyFrames = 0;
     std::size_t steadyAllocs = 0;  // made in frames that copied no effect
     for (auto _ : state) {
         const std::size_t objectsThen = world.objects().size();
-        const std::size_t allocsThen = bench::allocations();
+        const std::size_t allocsThen = bench::heapAllocations();
         playFrame(world, *player, *powerups, frame++);
         ++frames;
         if (world.objects().size() == objectsThen) {
             ++steadyFrames;
-            steadyAllocs += bench::allocations() - allocsThen;
+            steadyAllocs += bench::heapAllocations() - allocsThen;
         }
     }
-    std::size_t allocs = bench::allocations() - before;
+    std::size_t allocs = bench::heapAllocations() - before;
     state.counters["allocs_per_steady_frame"] =
         steadyFrames > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames)
                          : 0.0;

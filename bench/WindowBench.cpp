@@ -60,7 +60,7 @@ void drawnFrames(benchmark::State& state, bool drawOnly) {
             world.frame(1.0f / 60.0f);
         }
         std::size_t frames = 0;
-        std::size_t before = bench::allocations();
+        std::size_t before = bench::heapAllocations();
         for (auto _ : state) {
             if (drawOnly) {
                 backend->draw(world);
@@ -70,7 +70,7 @@ void drawnFrames(benchmark::State& state, bool drawOnly) {
             backend->finishDrawing();
             ++frames;
         }
-        std::size_t allocs = bench::allocations() - before;
+        std::size_t allocs = bench::heapAllocations() - before;
         state.counters["allocs_per_frame"] =
             frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
         state.counters["width"] = backend->canvas().windowWidth;
