@@ -1,7 +1,8 @@
 // The desktop window's costs: CPU time per drawn frame at 1280x720 of the run fixture mid-run
-// with the software renderer (SDL's dummy video driver: the same pixels as a window), the heap
-// allocations of a drawn frame, the time from start to the first drawn frame, and the time to make
-// all art and sound.
+// and of the main menu with the software renderer (SDL's dummy video driver: the same pixels as a
+// window with no GPU), the heap allocations of a drawn frame, the sprites' and glyphs' pixels
+// held, the time from start to the first drawn frame, and the time to make all art and sound.
+// The window's peak memory as a whole is measured by scripts/window-memory.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "art/Sounds.h"
 #include "core/LevelManager.h"
 #include "platform/files/SceneLoader.h"
+#include "platform/files/SceneRegistry.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -31,8 +33,9 @@ void useDummyDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
-// Drawing alone (the frame's step 6) or the whole frame with its drawing.
-void drawnFrames(benchmark::State& state, bool drawOnly) {
+// Drawing alone (the frame's step 6) or the whole frame with its drawing, of the run fixture
+// mid-run or of the main menu.
+void drawnFrames(benchmark::State& state, bool drawOnly, bool menu) {
     useDummyDrivers();
     registerGameTypes();
     bench::BenchSave save("window");
@@ -48,16 +51,30 @@ void drawnFrames(benchmark::State& state, bool drawOnly) {
     {
         World world;
         world.setBackend(backend.get());
-        auto loaded = SceneLoader::load(world, kRunScene);
-        if (!loaded) {
-            state.SkipWithError(loaded.error.c_str());
-            return;
-        }
-        world.frame(1.0f / 60.0f);
-        world.findObjectOfType<LevelManager>()->StartLevel();
-        // Mid-run: rocks, coins, torpedoes with their signs and flames, items and backgrounds.
-        for (int i = 0; i < 9 * 60; ++i) {
+        if (menu) {
+            SceneRegistry::installLoader(world,
+                                         std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes");
+            world.loadScene("Menu");
             world.frame(1.0f / 60.0f);
+            if (world.find("PlayButton") == nullptr) {
+                state.SkipWithError("the menu did not load");
+                return;
+            }
+            for (int i = 0; i < 2 * 60; ++i) {
+                world.frame(1.0f / 60.0f);
+            }
+        } else {
+            auto loaded = SceneLoader::load(world, kRunScene);
+            if (!loaded) {
+                state.SkipWithError(loaded.error.c_str());
+                return;
+            }
+            world.frame(1.0f / 60.0f);
+            world.findObjectOfType<LevelManager>()->StartLevel();
+            // Mid-run: rocks, coins, torpedoes with their signs and flames, items and backgrounds.
+            for (int i = 0; i < 9 * 60; ++i) {
+                world.frame(1.0f / 60.0f);
+            }
         }
         std::size_t frames = 0;
         std::size_t before = bench::heapAllocations();
@@ -75,19 +92,26 @@ void drawnFrames(benchmark::State& state, bool drawOnly) {
             frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
         state.counters["width"] = backend->canvas().windowWidth;
         state.counters["height"] = backend->canvas().windowHeight;
+        state.counters["texture_mb"] = static_cast<double>(backend->textureBytes()) / 1048576.0;
+        state.counters["fonts"] = static_cast<double>(backend->fontCount());
         world.unloadScene();
     }
 }
 
 void BM_DrawFrame(benchmark::State& state) {
-    drawnFrames(state, true);
+    drawnFrames(state, true, false);
 }
 BENCHMARK(BM_DrawFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void BM_WindowFrame(benchmark::State& state) {
-    drawnFrames(state, false);
+    drawnFrames(state, false, false);
 }
 BENCHMARK(BM_WindowFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_DrawMenuFrame(benchmark::State& state) {
+    drawnFrames(state, true, true);
+}
+BENCHMARK(BM_DrawMenuFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // From nothing to the first frame drawn: SDL, the window, all the art and sound, the scene.
 void BM_StartToFirstFrame(benchmark::State& state) {

@@ -153,13 +153,17 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     // Large blocks go back to the system when freed: a sprite or a glyph strip being made, the
     // music while it is synthesised. Blocks up to a screenful of pixels are kept for reuse: SDL's
     // software renderer makes a scaled copy of each sprite that crosses the window's edge, every
-    // frame. glibc's own threshold moves with what was freed last, which left the peak memory of
-    // a run 16 MB higher or lower by the order the art happened to be made in.
+    // frame, and the free end of the heap is kept as long as it is no larger (handed back and
+    // taken again, its pages were cleared anew every frame). glibc's own thresholds move with what
+    // was freed last, which left the peak memory of a run 16 MB higher or lower by the order the
+    // art happened to be made in.
     SDL_DisplayMode desktop{};
     long screenful = SDL_GetDesktopDisplayMode(0, &desktop) == 0
                          ? static_cast<long>(desktop.w) * static_cast<long>(desktop.h) * 4
                          : 0;
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::clamp(screenful, 8l << 20, 32l << 20)));
+    const int keep = static_cast<int>(std::clamp(screenful, 8l << 20, 32l << 20));
+    mallopt(M_MMAP_THRESHOLD, keep);
+    mallopt(M_TRIM_THRESHOLD, keep);
 #endif
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     Impl& m = *b->impl_;
@@ -282,6 +286,19 @@ std::size_t SdlBackend::spriteCount() const {
 
 std::size_t SdlBackend::fontCount() const {
     return impl_->fonts.size();
+}
+
+std::size_t SdlBackend::textureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, t] : impl_->textures) {
+        bytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+    }
+    for (const auto& [size, f] : impl_->fonts) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(f.texture, nullptr, nullptr, &w, &h);
+        bytes += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+    return bytes;
 }
 
 void SdlBackend::setFullscreen(bool on) {

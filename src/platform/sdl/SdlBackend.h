@@ -69,6 +69,8 @@ class SdlBackend : public Backend {
     std::size_t spriteCount() const;
     // Text sizes held ready to draw (one strip of glyphs each).
     std::size_t fontCount() const;
+    // The pixels of every sprite and glyph strip held, in bytes (4 a pixel).
+    std::size_t textureBytes() const;
 
     struct Impl;
 
