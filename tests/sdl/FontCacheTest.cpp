@@ -38,20 +38,19 @@ TEST(FontCache, SizesNoLongerDrawnLetGoOfTheirGlyphs) {
     tw.step();
     const int lit = litPixels(backend.capture(tw.world));
     ASSERT_GT(lit, 100) << "the text is drawn";
-    const std::size_t before = backend.fontCount();
 
     // A text grown through forty sizes, one a frame.
     for (int px = 20; px < 60; ++px) {
         text.fontSize = px;
         tw.step();
     }
-    EXPECT_GE(backend.fontCount(), before + 30) << "sizes in use within two seconds are kept";
+    EXPECT_GE(backend.fontCount(), 41u) << "sizes in use within two seconds are kept";
     // Back at its size for three seconds, then one size more: the forty are let go.
     text.fontSize = 60;
     tw.step(180);
     text.fontSize = 61;
     tw.step();
-    EXPECT_LE(backend.fontCount(), before + 2);
+    EXPECT_EQ(backend.fontCount(), 2u) << "only the two sizes of the last two seconds are held";
     text.fontSize = 60;
     tw.step();
     EXPECT_EQ(litPixels(backend.capture(tw.world)), lit) << "drawn as before";
