@@ -466,11 +466,11 @@ bool Autoplay::tapIfShown(World& world, const char* name, bool needsVisibleFlag)
     return true;
 }
 
-void Autoplay::watchTorpedoes(World& world) {
+void Autoplay::watchTorpedoes(const World& world, const LevelManager& level) {
     const double now = world.time.clock();
-    const LevelManager* level = world.findObjectOfType<LevelManager>();
-    const TorpedoLayer* layer = world.findObjectOfType<TorpedoLayer>();
-    if (level == nullptr || layer == nullptr || level->playerManager == nullptr) {
+    const TorpedoLayer* layer =
+        level.levelGenerator != nullptr ? level.levelGenerator->torpedoLayer : nullptr;
+    if (layer == nullptr || level.playerManager == nullptr) {
         return;
     }
     // Signs that went out since the last look, and new ones: their height and when they came.
@@ -499,7 +499,7 @@ void Autoplay::watchTorpedoes(World& world) {
     }
     // A torpedo comes in the frame its sign goes out, at the sign's own height (the sign bobs
     // up from there). Its lead is the time from its sign to its passing the vehicle.
-    const float playerX = level->playerManager->node().position().x;
+    const float playerX = level.playerManager->node().position().x;
     for (Flight& f : flights_) {
         if (f.torpedo != nullptr && !f.torpedo->activeInHierarchy()) {
             f = {};
@@ -627,7 +627,7 @@ void Autoplay::beforeFrame(World& world) {
     if (current_.gaveUp) {
         world.input.setFire1(false);
     }
-    watchTorpedoes(world);
+    watchTorpedoes(world, *level);
     if (level->levelGenerator != nullptr) {
         current_.highestMultiplier =
             std::max(current_.highestMultiplier, level->levelGenerator->SpeedMultiplier());

@@ -168,7 +168,7 @@ class Autoplay {
     enum class Stage { Menu, Waiting, Running };
     void tap(World& world, const Object& o);
     bool tapIfShown(World& world, const char* name, bool needsVisibleFlag);
-    void watchTorpedoes(World& world);
+    void watchTorpedoes(const World& world, const LevelManager& level);
     void finishRun(World& world);
 
     int runs_;
