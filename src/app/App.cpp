@@ -237,6 +237,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     double crashedAt = -1.0;
     int crashDistance = 0;
     LevelManager* level = nullptr;
+    bool pilotStuck = false;
     if (o.autoplay) {
         // The pilot plays through the input alone: from the menu, run after run.
         Autoplay autoplay(o.runs, pilotOptions(o));
@@ -252,6 +253,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
             }
         }
         out << "deepdash: " << Autoplay::totalsLine(autoplay.records()) << "\n";
+        pilotStuck = autoplay.stuck();
         if (autoplay.stuckInRun()) {
             err << "deepdash: the run in \"" << world.currentScene()
                 << "\" made no distance for a minute of game time\n";
@@ -306,7 +308,8 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     HouseAds::install(nullptr);
     PreferenceStore::setShared(nullptr);
     store.flush();
-    return 0;
+    // A pilot that found no way on did not play what it was asked to.
+    return pilotStuck ? 1 : 0;
 }
 
 }  // namespace dd

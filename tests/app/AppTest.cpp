@@ -92,6 +92,19 @@ TEST(App, TwoLaunchesInOneProcessPlayTheSameGame) {
     EXPECT_EQ(first, second);
 }
 
+TEST(App, APilotThatGetsStuckExitsOne) {
+    // The shop holds nothing the pilot taps on its way to a run.
+    auto dir = std::filesystem::temp_directory_path() /
+               ("deepdash-apptest-stuck-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Outcome o = run(
+        {"--headless", "--autoplay", "--runs", "1", "--scene", "Shop", "--data-dir", dir.string()});
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("found nothing to tap"), std::string::npos) << o.err;
+    EXPECT_NE(o.out.find("stopped after 0 of 1 runs"), std::string::npos) << o.out;
+}
+
 std::filesystem::path freshDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
