@@ -221,10 +221,14 @@ bool Pilot::wantsThrust(float h, float y, float vy) const {
     return y + vy * kLead < h;
 }
 
+int Pilot::horizonSteps() const {
+    return std::min(kMaxSteps, static_cast<int>(options_.horizon / kStep));
+}
+
 void Pilot::findCrossings() {
     const float x0 = playerX_ + xOffset_ - halfSize_.x - kMargin;
     const float x1 = playerX_ + xOffset_ + halfSize_.x + kMargin;
-    const int steps = std::min(kMaxSteps, static_cast<int>(options_.horizon / kStep));
+    const int steps = horizonSteps();
     obstacleCrossings_ = 0;
     crossingCount_ = 0;
     // Obstacles in the first pass, then the rest, so that a trial can stop at the first hit.
@@ -263,7 +267,7 @@ void Pilot::findCrossings() {
 }
 
 float Pilot::trial(float h, float y, float vy) const {
-    const int steps = std::min(kMaxSteps, static_cast<int>(options_.horizon / kStep));
+    const int steps = horizonSteps();
     const float damp = 1.0f / (1.0f + kStep * drag_);
     // The vehicle's band at each step of the horizon when it steers for h.
     std::array<float, kMaxSteps + 1> low{};

@@ -76,6 +76,8 @@ class Pilot {
     // Notes, for every box, the steps of the horizon in which it lies across the vehicle's
     // column (the same for every height tried), and which boxes ever do.
     void findCrossings();
+    // The steps of kStep seconds the horizon holds.
+    int horizonSteps() const;
     bool wantsThrust(float h, float y, float vy) const;
 
     PilotOptions options_;
