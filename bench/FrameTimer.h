@@ -24,4 +24,35 @@ inline void measureFrames(benchmark::State& state, World& world) {
         frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
 }
 
+// The same with each measured frame played by `play` (input, then a world frame), and the
+// allocations also reported per steady frame: one that made no new object (a run may copy an
+// effect from its template when none of its kind is parked). Returns the frames played.
+template <typename Play>
+std::size_t measureSteadyFrames(benchmark::State& state, World& world, Play&& play) {
+    std::size_t frames = 0;
+    std::size_t steadyFrames = 0;
+    std::size_t steadyAllocs = 0;
+    const std::size_t before = heapAllocations();
+    {
+        AllocationTrace trace;  // DEEPDASH_TRACE_ALLOCS=1 prints each allocation's stack
+        for (auto _ : state) {
+            const std::size_t objectsThen = world.objects().size();
+            const std::size_t allocsThen = heapAllocations();
+            play();
+            ++frames;
+            if (world.objects().size() == objectsThen) {
+                ++steadyFrames;
+                steadyAllocs += heapAllocations() - allocsThen;
+            }
+        }
+    }
+    const std::size_t allocs = heapAllocations() - before;
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames)
+                         : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    return frames;
+}
+
 }  // namespace dd::bench

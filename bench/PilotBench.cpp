@@ -79,31 +79,11 @@ void BM_GamePlayFrame(benchmark::State& state) {
         return;
     }
     // Every block taken from the heap counts, SQLite's (a save in a frame) as much as the game's.
-    std::size_t frames = 0;
-    std::size_t steadyFrames = 0;
-    std::size_t steadyAllocs = 0;
-    const std::size_t before = bench::heapAllocations();
-    {
-        bench::AllocationTrace trace;  // DEEPDASH_TRACE_ALLOCS=1 prints each allocation's stack
-        for (auto _ : state) {
-            const std::size_t objectsThen = world.objects().size();
-            const std::size_t allocsThen = bench::heapAllocations();
-            pilot.beforeFrame(world);
-            level->playerManager->newheart = 3;
-            world.frame(kFrame);
-            ++frames;
-            if (world.objects().size() == objectsThen) {
-                ++steadyFrames;
-                steadyAllocs += bench::heapAllocations() - allocsThen;
-            }
-        }
-    }
-    const std::size_t allocs = bench::heapAllocations() - before;
-    state.counters["allocs_per_steady_frame"] =
-        steadyFrames > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames)
-                         : 0.0;
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    const std::size_t frames = bench::measureSteadyFrames(state, world, [&] {
+        pilot.beforeFrame(world);
+        level->playerManager->newheart = 3;
+        world.frame(kFrame);
+    });
     // Frames of 1/60 s per wall second: seconds of game time a headless run plays per second.
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);

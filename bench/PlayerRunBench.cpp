@@ -47,26 +47,8 @@ void BM_PlayerRunFrame(benchmark::State& state) {
     }
     const int coinsBefore = level->CollectedCoins();
     const std::size_t objectsBefore = world.objects().size();
-    std::size_t frames = 0;
-    std::size_t before = bench::heapAllocations();
-    std::size_t steadyFrames = 0;
-    std::size_t steadyAllocs = 0;  // made in frames that copied no effect
-    for (auto _ : state) {
-        const std::size_t objectsThen = world.objects().size();
-        const std::size_t allocsThen = bench::heapAllocations();
-        playFrame(world, *player, *powerups, frame++);
-        ++frames;
-        if (world.objects().size() == objectsThen) {
-            ++steadyFrames;
-            steadyAllocs += bench::heapAllocations() - allocsThen;
-        }
-    }
-    std::size_t allocs = bench::heapAllocations() - before;
-    state.counters["allocs_per_steady_frame"] =
-        steadyFrames > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames)
-                         : 0.0;
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    const std::size_t frames = bench::measureSteadyFrames(
+        state, world, [&] { playFrame(world, *player, *powerups, frame++); });
     state.counters["objects"] = static_cast<double>(world.objects().size());
     // Effects copied from their templates when none of a kind was parked: the one thing a
     // run may make.
