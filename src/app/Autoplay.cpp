@@ -455,7 +455,6 @@ void Autoplay::tap(World& world, const Object& o) {
     world.input.pushPointer({{p.x, p.y}, true, 0});
     world.input.pushPointer({{p.x, p.y}, false, 0});
     nextTapAt_ = world.time.clock() + kTapPause;
-    lastProgressAt_ = world.time.clock();
 }
 
 bool Autoplay::tapIfShown(World& world, const char* name, bool needsVisibleFlag) {

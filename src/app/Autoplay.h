@@ -153,8 +153,8 @@ class Autoplay {
     // Sets the input for the next frame.
     void beforeFrame(World& world);
     bool finished() const { return static_cast<int>(records_.size()) >= runs_; }
-    // True when a minute of game time went by outside a run with nothing the pilot could tap:
-    // a scene without the buttons it plays through.
+    // True when a minute of game time went by without a run making distance: a scene without
+    // the buttons it plays through, or with buttons that lead nowhere (taps are not progress).
     bool stuck() const { return stuck_; }
     // Stuck in a run whose distance stood still for a minute, rather than outside one.
     bool stuckInRun() const { return stuckInRun_; }

@@ -42,11 +42,13 @@ void FadeInOut::PlayButton() {
 Sequence FadeInOut::PlaySequence(FadeInOut* self) {
     co_await seconds(kSceneChangeWait);
     int skin = self->currentSkinID;
-    if (skin >= 0 && skin < static_cast<int>(std::size(kGameplayScenes))) {
-        self->world().loadScene(kGameplayScenes[skin]);
-    } else {
-        Log::debug("Menu: saved skin %d has no gameplay scene; staying in the menu", skin);
+    if (skin < 0 || skin >= static_cast<int>(std::size(kGameplayScenes))) {
+        // A damaged or edited save must not lock the player out of the game.
+        Log::warning("Menu: saved skin %d has no gameplay scene; playing with the first submarine",
+                     skin);
+        skin = 0;
     }
+    self->world().loadScene(kGameplayScenes[skin]);
 }
 
 void FadeInOut::LoadLevel(const std::string& name) {

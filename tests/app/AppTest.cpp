@@ -105,6 +105,23 @@ TEST(App, APilotThatGetsStuckExitsOne) {
     EXPECT_NE(o.out.find("stopped after 0 of 1 runs"), std::string::npos) << o.out;
 }
 
+TEST(App, APilotWhosePlayButtonLeadsNowhereIsStuckThoughItKeepsTapping) {
+    // The pilot taps this button every few seconds; taps are not progress, distance is.
+    auto dir = std::filesystem::temp_directory_path() /
+               ("deepdash-apptest-nowhere-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Nowhere.json") << R"({"objects": [{"id": "play", "name": "PlayButton",
+        "position": [640, 350], "image": {"sprite": "play", "size": [300, 110]},
+        "button": {"size": [300, 110]}}]})";
+    Outcome o = run({"--headless", "--autoplay", "--runs", "1", "--seconds", "300", "--scene",
+                     (dir / "Nowhere.json").string(), "--data-dir", dir.string()});
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.out.find("stopped after 0 of 1 runs"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("for a minute of game time"), std::string::npos) << o.err;
+}
+
 std::filesystem::path freshDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);

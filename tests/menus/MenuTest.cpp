@@ -10,6 +10,7 @@
 #include "menus/BackButtonMobile.h"
 #include "menus/MenuScenes.h"
 #include "menus/RateApp.h"
+#include "platform/Log.h"
 #include "platform/media/AudioSource.h"
 #include "save/SaveManager.h"
 
@@ -54,20 +55,24 @@ TEST_F(Menu, TheSavedSubmarineSkinPicksTheGameplayScene) {
         int skin;
         const char* scene;
     };
+    // A skin the game does not have (a damaged or edited save) plays the first submarine and
+    // says so, rather than leaving Play without effect.
     for (const Case& c : {Case{0, "GamePlay"}, Case{1, "GamePlay02"}, Case{2, "GamePlay03"},
-                          Case{3, "Menu"}, Case{-1, "Menu"}}) {
+                          Case{3, "GamePlay"}, Case{-1, "GamePlay"}, Case{1 << 30, "GamePlay"}}) {
         store().setInt("Skin ID", c.skin);
         open("Menu");
         // The skin read at the start is used, whatever changes after it.
-        store().setInt("Skin ID", 0);
+        store().setInt("Skin ID", c.skin == 0 ? 1 : 0);
+        Log::clear();
         press("playButton");
         stepSeconds(1.1f);
         EXPECT_EQ(scene(), c.scene) << c.skin;
-        if (c.skin >= 0 && c.skin <= 2) {
-            EXPECT_NE(world.find(std::string("Scene ") + c.scene), nullptr) << c.skin;
-        } else {
-            EXPECT_NE(world.find("Menu"), nullptr) << c.skin;
-        }
+        EXPECT_NE(world.find(std::string("Scene ") + c.scene), nullptr) << c.skin;
+        const bool outOfRange = c.skin < 0 || c.skin > 2;
+        EXPECT_EQ(Log::contains("saved skin " + std::to_string(c.skin) +
+                                " has no gameplay scene; playing with the first submarine"),
+                  outOfRange)
+            << c.skin;
     }
 }
 
