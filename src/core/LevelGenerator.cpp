@@ -28,6 +28,14 @@ constexpr float kHangarMoveTime = 4.75f;
 constexpr float kContinueRampTime = 0.5f;
 // The multiplier of a run at its start.
 constexpr float kStartMultiplier = 1.0f;
+// Below this a revive would bring back a world that stands still or crawls: a quarter of the pace
+// a run starts at, where an obstacle takes over 18 s to cross the screen and the run gains under
+// 2.5 m a second. Such multipliers are only ever recorded by a second stop that came at the very
+// end of a slow-down (or after it, at 0), and since the speed-up stays off after a revive, the
+// world would stay that slow for the rest of the run; a revive from there resumes at the start
+// pace instead. Every multiplier from a quarter up, also one a second stop recorded part-way
+// through the slow-down (0.73, say), is a pace the run can be played at and resumes as recorded.
+constexpr float kCrawlingMultiplier = 0.25f;
 // Distance units per second at a multiplier of 1.
 constexpr float kDistancePerSecond = 10.0f;
 }  // namespace
@@ -143,15 +151,16 @@ void LevelGenerator::ContinueGeneration() {
     torpedoLayer->EnableSpawning(true);
     powerupLayer->EnableSpawning(true);
     // The speed-up stays off after a revive: only the end of an extra speed or a new run turns
-    // it back on. The run goes on at the multiplier it had, but never slower than a run starts:
-    // a second stop that came once the slow-down was over recorded 0, and a revive at 0 would
-    // leave the world standing still for good, with nothing coming and no way to end the run.
+    // it back on. The run goes on at the multiplier recorded by the last stop, unless that world
+    // stood still or crawled (a second stop that came once the slow-down was over recorded 0,
+    // and a revive at 0 would leave the world standing still for good, with nothing coming and
+    // no way to end the run).
     // A revive ends the crash: a slow-down still under way (each hit while dead starts one of
     // its own) would otherwise pull the revived run back to a standstill.
     stopSequences("ChangeScrollingMultiplier");
-    run(ChangeScrollingMultiplier(std::max(lastSpeedMultiplier, kStartMultiplier),
-                                  kContinueRampTime),
-        "ChangeScrollingMultiplier");
+    const float resumeAt =
+        lastSpeedMultiplier < kCrawlingMultiplier ? kStartMultiplier : lastSpeedMultiplier;
+    run(ChangeScrollingMultiplier(resumeAt, kContinueRampTime), "ChangeScrollingMultiplier");
 }
 
 void LevelGenerator::SetPauseState(bool state) {

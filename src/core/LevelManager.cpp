@@ -52,6 +52,7 @@ void LevelManager::ReportMissingReferences() const {
 
 void LevelManager::StartLevel() {
     assert(playerManager && levelGenerator && missionManager);
+    deathsOver += 1;  // a death of the run before is over
     collectedCoins = 0;
     playerManager->EnableSubmarine();
     levelGenerator->StartToGenerate();
@@ -85,14 +86,24 @@ void LevelManager::StopLevel() {
     // The crash screen shows the distance of the moment of the crash, not the one the run
     // reaches while it slows down.
     int distance = truncToInt(levelGenerator->distance);
-    run(FunctionLibrary::CallWithDelay(
-            FunctionLibrary::myDelegateInt::bind<&GUIManager::ShowCrashScreen>(*guiManager),
-            distance, kCrashScreenDelay),
-        "CallWithDelay");
+    run(CrashScreenCall(distance, deathsOver), "CallWithDelay");
+}
+
+// Each stop asks for the crash screen 2.5 s later, and a death stops the run more than once (at
+// the fatal hit, at the crash height, at each hit while dead). A call still waiting when the
+// death it was made for is over (a revive, or the start of the next run) is dropped: it would
+// otherwise answer the next death early, with its revive offer or finish menu before that
+// death's own 2.5 s are up.
+Sequence LevelManager::CrashScreenCall(int distance, unsigned forDeath) {
+    co_await seconds(kCrashScreenDelay);
+    if (forDeath == deathsOver) {
+        guiManager->ShowCrashScreen(distance);
+    }
 }
 
 void LevelManager::ReviveUsed() {
     assert(playerManager && levelGenerator);
+    deathsOver += 1;
     playerManager->Revive();
     run(FunctionLibrary::CallWithDelay(
             FunctionLibrary::myDelegate::bind<&LevelGenerator::ContinueGeneration>(*levelGenerator),

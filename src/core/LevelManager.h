@@ -6,6 +6,7 @@
 
 #include "platform/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/sequence/Sequence.h"
 
 namespace dd {
 
@@ -44,10 +45,15 @@ class LevelManager : public Component {
 
   private:
     void SaveStats();
+    // The crash screen of one death, 2.5 s after one of its stops.
+    Sequence CrashScreenCall(int distance, unsigned forDeath);
     // Logs each reference the scene left unset; the operations assert on them.
     void ReportMissingReferences() const;
 
     int collectedCoins = 0;
+    // Counts the deaths that are over (a revive ends one, and so does the start of a run), so
+    // that a delayed crash screen knows whether the death it was asked for is the current one.
+    unsigned deathsOver = 0;
 };
 
 }  // namespace dd

@@ -213,6 +213,7 @@ void PlayerManager::ObstacleHit(Object& obstacle) {
         newheart -= 1;
         SetFlag("Killed", true);
         _isshield = true;
+        hitGuards += 1;
         run(DisableKilled(), "DisableKilled");
         CheckHeart();
     }
@@ -249,10 +250,18 @@ void PlayerManager::ObstacleHit(Object& obstacle) {
     }
 }
 
+// The guard counts game time, so it runs out while the game is paused too. Its end lowers the
+// guard only: a shield raised (or extra speed or a super car taken) within that second still
+// protects once the second is over.
 Sequence PlayerManager::DisableKilled() {
     co_await seconds(kHitGuard);
     SetFlag("Killed", false);
-    _isshield = false;
+    hitGuards -= 1;
+    _isshield = shieldRaised || GuardedWithoutShield();
+}
+
+bool PlayerManager::GuardedWithoutShield() const {
+    return hitGuards > 0 || carGuards > 0 || _isSuperCar;
 }
 
 void PlayerManager::CheckHeart() {
@@ -283,8 +292,13 @@ void PlayerManager::CheckHeart() {
 
 // Shield and extra speed ------------------------------------------------------------------------
 
+// A shield raised while an earlier one still recovers ends that recovery: its end would set the
+// vulnerability back to Enabled under the new shield, which would then absorb every obstacle
+// for good. A raised shield absorbs exactly one, whatever came before it.
 void PlayerManager::RaiseShield() {
+    stopSequences("EnableVulnerability");
     _isshield = true;
+    shieldRaised = true;
     playerVulnerability = PlayerVulnerability::Shielded;
     if (normalCollider != nullptr) {
         normalCollider->enabled = false;
@@ -295,8 +309,11 @@ void PlayerManager::RaiseShield() {
     ScaleNode(shield, Vec2{1.0f, 1.0f}, kShieldScaleTime);
 }
 
+// The recovery leaves the vehicle unguarded for its 0.3 s, unless a hit guard or the super car's
+// closing guard is still counting; the super car form's own guard comes back when it is over.
 void PlayerManager::CollapseShield() {
-    _isshield = false;
+    shieldRaised = false;
+    _isshield = hitGuards > 0 || carGuards > 0;
     playerVulnerability = PlayerVulnerability::Disabled;
     if (normalCollider != nullptr) {
         normalCollider->enabled = true;
@@ -370,6 +387,7 @@ void PlayerManager::DisebleSuperCar() {
     SetFlag("SuperCarKilled", false);
     ScaleNode(HideHoverboard, Vec2{1.1f, 1.1f}, 0.0f);
     ScaleNode(HideHeart, Vec2{1.0f, 1.0f}, 0.0f);
+    carGuards += 1;
     run(DisableCar(), "DisableCar");
     _isSuperCar = false;
     _healSuperCar = 2;
@@ -377,7 +395,8 @@ void PlayerManager::DisebleSuperCar() {
 
 Sequence PlayerManager::DisableCar() {
     co_await seconds(kCarGuard);
-    _isshield = false;
+    carGuards -= 1;
+    _isshield = shieldRaised || GuardedWithoutShield();
 }
 
 // Magnet ----------------------------------------------------------------------------------------
@@ -459,7 +478,8 @@ Sequence PlayerManager::ReviveProcess() {
     }
 }
 
-// The guard, shield, super car, magnet and smoke are left to run out on their own schedule.
+// The guards, the super car, the magnet and the smoke are left to run out on their own schedule;
+// only a shield still up is put away.
 void PlayerManager::Reset() {
     newRotation = Vec3{};
     playerStatus = PlayerStatus::Idle;
@@ -477,9 +497,11 @@ void PlayerManager::Reset() {
     SetFlag("dead", false);
     newheart = maxHearts;
     // A shield still up when the run ended (raised in the frame of the last hit) is put away:
-    // otherwise the next runs would be played with the shield's larger hit shape.
-    if (_isshield || (shieldCollider != nullptr && shieldCollider->enabled)) {
-        _isshield = false;
+    // otherwise the next runs would be played with the shield's larger hit shape. What else
+    // guards the vehicle (a hit guard still counting, the super car form) stays as it is.
+    if (shieldRaised || (shieldCollider != nullptr && shieldCollider->enabled)) {
+        shieldRaised = false;
+        _isshield = GuardedWithoutShield();
         if (normalCollider != nullptr) {
             normalCollider->enabled = true;
         }

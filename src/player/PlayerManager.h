@@ -143,6 +143,9 @@ class PlayerManager : public Component {
 
     void SinkingWatch();
     void ObstacleHit(Object& obstacle);
+    // Whether anything besides the shield still keeps an obstacle from costing a heart: a hit
+    // guard or a super car's closing guard still counting, or the super car form itself.
+    bool GuardedWithoutShield() const;
     void SetFlag(const char* flag, bool value);
     void ScaleNode(Node* target, Vec2 scale, float time);
     Vec2 ContactPoint(const Object& o) const;
@@ -154,6 +157,13 @@ class PlayerManager : public Component {
     void ShowSkinLook();
 
     Body* body = nullptr;
+    // _isshield is the one flag an obstacle contact asks, and several things raise it: the hit
+    // guard, the shield (also the one extra speed shows), the super car form and its closing
+    // guard. These say which of them still hold, so that the end of one clears the flag only
+    // when no other still protects the vehicle.
+    int hitGuards = 0;  // DisableKilled waits still counting
+    int carGuards = 0;  // DisableCar waits still counting
+    bool shieldRaised = false;
 };
 
 // Resets the player's class-wide state (the coin attraction flag) for a fresh game or test.

@@ -53,9 +53,14 @@ void PowerupManager::SetPauseState(bool state) {
     }
 }
 
+// A retry from the pause menu never resumes, so the reset ends the sweep's pause with its own:
+// otherwise every later blast (a revive's too) would be spent and stay at its start point.
 void PowerupManager::Reset() {
     powerupUsed = false;
     paused = false;
+    if (sonicBlast != nullptr) {
+        sonicBlast->paused = false;
+    }
 }
 
 Sequence PowerupManager::ExtraSpeedEffect() {

@@ -266,33 +266,47 @@ TEST(LevelGenerator, ContinueGenerationRestoresTheCrashMultiplierAndHoldsIt) {
     EXPECT_EQ(s.journal.named("Missions.CrashEvent").size(), 1u);
 }
 
-TEST(LevelGenerator, AReviveNeverResumesSlowerThanARunStarts) {
-    // A second stop that comes after the slow-down is over records 0; one mid-ramp records what
-    // was left. Resumed at 0, the world would stand still for good and the run could never end.
+TEST(LevelGenerator, AReviveResumesAtTheRecordedPaceUnlessTheWorldStoodStillOrCrawled) {
+    // A second stop mid-ramp records what was left of the multiplier, and the revive ramps back
+    // to that. One that comes at the very end of the slow-down, or after it (at 0), recorded a
+    // world that crawls or stands still, and with no speed-up after a revive it would stay that
+    // way for good: below a quarter of the start pace a revive resumes at the start pace, 1.
     struct Case {
-        int framesBeforeSecondStop;  // after the first stop at multiplier 2
-        float resumed;               // < 0: the reduced multiplier the second stop recorded
+        const char* name;
+        float rate;                  // speed increase per second, from 1 at the start
+        int framesBeforeSecondStop;  // after the first stop, made after 128 frames of 1/64 s
+        // What the second stop records: the ramp's progress grows by 1/128 a frame, the first
+        // of them inside the call.
+        float recorded;
+        float resumed;
     };
-    for (Case c : {Case{32, -1.0f}, Case{120, 1.0f}, Case{200, 1.0f}}) {
-        RunScene s(0.5f);
+    const Case cases[] = {
+        {"mid-ramp from 2", 0.5f, 31, 1.5f, 1.5f},
+        {"mid-ramp from 1, about 0.73", 0.0f, 34, 0.7265625f, 0.7265625f},
+        {"a quarter of the start pace", 0.0f, 95, 0.25f, 0.25f},
+        {"crawling", 0.0f, 99, 0.21875f, 1.0f},
+        {"near the end of the ramp from 2", 0.5f, 120, 0.109375f, 1.0f},
+        {"after the slow-down", 0.5f, 200, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunScene s(c.rate);
         s.start();
         s.generator->StartToGenerate();
         s.step(128, kExactFrame);
         s.generator->StopGeneration(2.0f);
         s.step(c.framesBeforeSecondStop, kExactFrame);
-        const float recorded = s.generator->SpeedMultiplier();
         s.generator->StopGeneration(2.0f);
+        EXPECT_EQ(s.generator->LastSpeedMultiplier(), c.recorded);
         s.step(200, kExactFrame);
         ASSERT_EQ(s.generator->SpeedMultiplier(), 0.0f);
 
         s.generator->ContinueGeneration();
         s.step(60, kExactFrame);
-        const float expected = c.resumed < 0.0f ? recorded : c.resumed;
-        EXPECT_EQ(s.generator->SpeedMultiplier(), expected) << c.framesBeforeSecondStop;
+        EXPECT_EQ(s.generator->SpeedMultiplier(), c.resumed);
         const float before = s.generator->distance;
         s.step(64, kExactFrame);
-        EXPECT_NEAR(s.generator->distance - before, expected * 10.0f, 1e-3f)
-            << c.framesBeforeSecondStop;
+        EXPECT_NEAR(s.generator->distance - before, c.resumed * 10.0f, 1e-3f);
     }
 }
 

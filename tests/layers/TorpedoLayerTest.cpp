@@ -154,14 +154,21 @@ TEST(TorpedoLayerLaunch, TorpedoLaunchesAtTheSignHeightAfterTheWarningTime) {
         const char* name;
         int pausedFrames;  // paused from frame 2 on
         int launchFrame;   // 1 s of frames of 0.25 s, the first counted at the spawn
+        // The warning lasts its time whatever the pace of the run: the multiplier scales the
+        // torpedo's flight and the spawn rhythm, not the sign's time.
+        float multiplier = 1.0f;
     };
-    const Case cases[] = {{"unpaused", 0, 4}, {"paused for three frames", 3, 7}};
+    const Case cases[] = {{"unpaused", 0, 4},
+                          {"paused for three frames", 3, 7},
+                          {"at a multiplier of 3", 0, 4, 3.0f},
+                          {"at a multiplier of 0.5", 0, 4, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld tw;
         Built b = build(tw, TorpedoSettings{});
         TorpedoLayer& layer = *b.layer;
         layer.SetPauseState(false);
+        layer.UpdateSpeedMultiplier(c.multiplier);
         layer.SpawnElement(false);
         ASSERT_EQ(layer.ActiveIndicators().size(), 1u);
         Object* sign = layer.ActiveIndicators()[0];

@@ -147,6 +147,139 @@ TEST_F(PlayerContact, TheShieldTakesOneObstacleThenRecoversInEnabledTime) {
     EXPECT_EQ(s.player->playerVulnerability, PlayerVulnerability::Enabled);
 }
 
+// Mend: a shield raised while an earlier one still recovers (from its own collapse or from the
+// end of extra speed) used to be overrun by that recovery's end, which set the vulnerability back
+// to Enabled under the shield: from then on every obstacle was absorbed without the shield ever
+// collapsing. A raised shield absorbs exactly one obstacle, whatever came before it.
+TEST_F(PlayerContact, AShieldRaisedDuringARecoveryAbsorbsExactlyOneObstacle) {
+    struct Case {
+        const char* name;
+        void (*recovering)(PlayerScene&);  // leaves the vehicle in a shield's 0.3 s recovery
+    };
+    const Case cases[] = {
+        {"after a collapsed shield",
+         [](PlayerScene& s) {
+             s.player->RaiseShield();
+             s.hit("Obstacle", "Rock");
+         }},
+        {"after extra speed",
+         [](PlayerScene& s) {
+             s.powerups->ExtraSpeed();
+             while (s.gen->SpeedMultiplier() != 1.0f) {
+                 s.tw.step();
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScene s;
+        s.hover();
+        s.player->EnableSubmarine();
+        c.recovering(s);
+        ASSERT_EQ(s.player->newheart, 3);
+        ASSERT_EQ(s.player->playerVulnerability, PlayerVulnerability::Disabled);
+        ASSERT_FALSE(s.player->shieldCollider->enabled);
+        s.tw.stepSeconds(0.1f);
+        s.powerups->Shield();
+        s.tw.stepSeconds(0.5f);  // past the end of the earlier recovery
+        EXPECT_EQ(s.player->playerVulnerability, PlayerVulnerability::Shielded);
+
+        s.hit("Obstacle", "Rock");  // absorbed, and the shield collapses
+        EXPECT_EQ(s.player->newheart, 3);
+        EXPECT_FALSE(s.player->shieldCollider->enabled);
+        EXPECT_FALSE(s.player->_isshield);
+        // Five more obstacles, each past the guard of the one before: three of them take the
+        // three hearts.
+        for (int i = 0; i < 5; ++i) {
+            s.tw.stepSeconds(1.1f);
+            s.hit("Obstacle", "Rock");
+        }
+        EXPECT_LE(s.player->newheart, 0);
+        EXPECT_TRUE(s.player->dead);
+    }
+}
+
+// Mend: the end of the 1-second hit guard cleared the guard flag under a shield (or extra speed)
+// raised within that second, so the bubble showed and the next obstacle still cost a heart.
+// What shows as a shield protects.
+TEST_F(PlayerContact, AShieldOrExtraSpeedStartedWithinTheHitGuardStillProtects) {
+    struct Case {
+        const char* name;
+        bool extraSpeed;
+    };
+    const Case cases[] = {{"shield", false}, {"extra speed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScene s;
+        s.hover();
+        s.player->EnableSubmarine();
+        s.hit("Obstacle", "Rock");
+        ASSERT_EQ(s.player->newheart, 2);
+        const double hitAt = s.now();
+        s.stepTo(hitAt + 0.5);
+        if (c.extraSpeed) {
+            s.powerups->ExtraSpeed();
+        } else {
+            s.powerups->Shield();
+        }
+        s.stepTo(hitAt + 1.2);
+        ASSERT_TRUE(s.player->shieldCollider->enabled);
+        EXPECT_TRUE(s.player->_isshield);
+        s.hit("Obstacle", "Rock");
+        EXPECT_EQ(s.player->newheart, 2);
+        // The shield took that obstacle; extra speed takes every one while it lasts.
+        EXPECT_EQ(s.player->shieldCollider->enabled, c.extraSpeed);
+    }
+}
+
+// The shield's collapse does not cut a hit guard short: an obstacle within the second after a
+// hit costs no heart, also when a shield was raised and lost in between.
+TEST_F(PlayerContact, AShieldLostWithinTheHitGuardLeavesTheGuardToItsEnd) {
+    s.hit("Obstacle", "Rock");
+    const double hitAt = s.now();
+    s.stepTo(hitAt + 0.2);
+    s.player->RaiseShield();
+    s.stepTo(hitAt + 0.4);
+    s.hit("Obstacle", "Rock");
+    ASSERT_FALSE(s.player->shieldCollider->enabled);
+    s.stepTo(hitAt + 0.8);
+    s.hit("Obstacle", "Rock");
+    EXPECT_EQ(s.player->newheart, 2);
+    s.stepTo(hitAt + 1.1);
+    s.hit("Obstacle", "Rock");
+    EXPECT_EQ(s.player->newheart, 1);
+}
+
+// The guard counts game time: a pause does not hold it, so a hit right after a long pause costs
+// a heart.
+TEST_F(PlayerContact, TheHitGuardRunsOutWhileTheGameIsPaused) {
+    s.hit("Obstacle", "Rock");
+    const double hitAt = s.now();
+    s.level->PauseLevel();
+    s.stepTo(hitAt + 1.1);
+    s.level->ResumeLevel();
+    EXPECT_FALSE(s.player->_isshield);
+    EXPECT_FALSE(s.flag("Killed"));
+    s.hit("Obstacle", "Rock");
+    EXPECT_EQ(s.player->newheart, 1);
+}
+
+TEST_F(PlayerContact, TwoHeartsShowTheFirstHeartIconAgain) {
+    s.player->newheart = 2;
+    s.tw.step();
+    s.player->newheart = 1;
+    s.tw.step();
+    ASSERT_FALSE(heart1->activeSelf());
+    ASSERT_FALSE(heart2->activeSelf());
+    s.hit("Heart", "Heart");
+    EXPECT_EQ(s.player->newheart, 2);
+    EXPECT_TRUE(heart1->activeSelf());
+    EXPECT_FALSE(heart2->activeSelf());
+    s.hit("Heart", "Heart");
+    EXPECT_TRUE(heart1->activeSelf());
+    EXPECT_TRUE(heart2->activeSelf());
+}
+
 TEST_F(PlayerContact, AHeartItemAddsOneUpToThree) {
     Object& full = s.hit("Heart", "Heart");
     EXPECT_TRUE(PlayerScene::switchedOff(full));

@@ -57,6 +57,34 @@ TEST(PlayerLifecycle, StartPauseAndResumeSetTheStatesAndTheBubbles) {
     EXPECT_EQ(s.player->currentSkinID, 1);
 }
 
+// A resume enables the vehicle whatever it was before the pause: also one never enabled for a
+// run, or put back by a reset.
+TEST(PlayerLifecycle, AResumeEnablesTheVehicleWhateverItWasBeforeThePause) {
+    struct Case {
+        const char* name;
+        void (*before)(PlayerManager&);
+    };
+    const Case cases[] = {
+        {"before any run", [](PlayerManager&) {}},
+        {"after a reset",
+         [](PlayerManager& p) {
+             p.EnableSubmarine();
+             p.Reset();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScene s;
+        c.before(*s.player);
+        ASSERT_EQ(s.player->playerState, PlayerState::Disabled);
+        s.player->SetPauseState(true);
+        EXPECT_EQ(s.player->playerState, PlayerState::Disabled);
+        s.player->SetPauseState(false);
+        EXPECT_EQ(s.player->playerState, PlayerState::Enabled);
+        EXPECT_TRUE(s.tw.world.find("Bubbles")->get<ParticleEmitter>()->isPlaying());
+    }
+}
+
 // Crashed on the ground, then revived the way the interface does it: the sweep, then the player.
 TEST(PlayerLifecycle, AReviveLiftsTheVehicleWithOneHeartAndHoldsPowerupsForASecond) {
     PlayerScene s;

@@ -104,6 +104,62 @@ TEST(PlayerMovement, TheGroundProbeFindsTheGroundLayerUnderTheVehicle) {
     EXPECT_FALSE(s.player->grounded);
 }
 
+// Where and how far each probe looks: a circle of radius 0.1 around its own probe point, on the
+// ground layers only. The ground stand-in is a circle of radius 0.1, so it is found while its
+// centre is less than 0.2 from the probe point. The super car probes with its form on.
+TEST(PlayerMovement, EachGroundProbeLooksWithinATenthAroundItsOwnPointOnTheGroundLayers) {
+    struct Case {
+        const char* name;
+        bool car;       // the super car's probe, else the vehicle's
+        Vec2 probeAt;   // the probe point, relative to the vehicle
+        Vec2 groundAt;  // the stand-in's centre, relative to the vehicle
+        int layer;      // the stand-in's layer; the probes look on layer 8
+        bool grounded;
+    };
+    const Case cases[] = {
+        {"vehicle, 0.18 below its point", false, {0.0f, -0.35f}, {0.0f, -0.53f}, 8, true},
+        {"vehicle, 0.22 below its point", false, {0.0f, -0.35f}, {0.0f, -0.57f}, 8, false},
+        {"vehicle, 0.18 beside its point", false, {0.0f, -0.6f}, {0.18f, -0.6f}, 8, true},
+        {"vehicle, on another layer", false, {0.0f, -0.35f}, {0.0f, -0.53f}, 9, false},
+        {"vehicle, point moved away", false, {2.0f, -0.6f}, {0.0f, -0.53f}, 8, false},
+        {"vehicle, at the moved point", false, {2.0f, -0.6f}, {2.0f, -0.78f}, 8, true},
+        {"car, 0.18 below its point", true, {3.0f, -0.35f}, {3.0f, -0.53f}, 8, true},
+        {"car, 0.22 below its point", true, {3.0f, -0.35f}, {3.0f, -0.57f}, 8, false},
+        {"car, on another layer", true, {3.0f, -0.35f}, {3.0f, -0.53f}, 9, false},
+        {"car, not at the vehicle's point", true, {3.0f, -0.35f}, {0.0f, -0.53f}, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerScene s;
+        s.hover(0.0f);
+        s.player->EnableSubmarine();
+        s.hit("SuperCar", "SuperCar");
+        ASSERT_TRUE(s.player->_isSuperCar);
+        SuperCar* car = s.tw.world.findObjectOfType<SuperCar>();
+        ASSERT_NE(car, nullptr);
+        Node* probe = c.car ? car->groundCheckTransform : s.player->groundCheckTransform;
+        const Vec3 vehicle = s.playerObject->node.position();
+        probe->setPosition({vehicle.x + c.probeAt.x, vehicle.y + c.probeAt.y, 0.0f});
+
+        Object& ground = s.tw.object("GroundStandIn");
+        ground.layer = c.layer;
+        ground.node.setPosition({vehicle.x + c.groundAt.x, vehicle.y + c.groundAt.y, 0.0f});
+        auto& shape = ground.add<Collider>();
+        shape.shape = ColliderShape::Circle;
+        shape.radius = 0.1f;
+        s.tw.wake();
+        s.tw.step(3);
+        s.hover(0.0f);
+        const bool found = c.car ? car->grounded : s.player->grounded;
+        EXPECT_EQ(found, c.grounded);
+        if (c.car) {
+            EXPECT_EQ(TestWorld::flag(car->object(), "CarGrounded"), c.grounded);
+        } else {
+            EXPECT_EQ(s.flag("grounded"), c.grounded);
+        }
+    }
+}
+
 // The watch measures r = y - (maxDepth - 0.8): at r <= 0.1 the run stops, below 0.25 it smokes.
 TEST(PlayerMovement, TheSinkingWatchCrashesAtTheBottomAndSmokesJustAbove) {
     struct Case {

@@ -72,6 +72,39 @@ TEST_F(Powerups, TheShieldIsRaisedOnThePlayer) {
     EXPECT_FALSE(s.powerups->PowerupUsed());
 }
 
+// A revive counts as a power-up used in the run (the missions without power-ups ask), and it
+// fires the clearing sweep.
+TEST_F(Powerups, AReviveIsAPowerupUsedAndFiresTheSweep) {
+    ASSERT_FALSE(s.powerups->PowerupUsed());
+    s.powerups->Revive();
+    EXPECT_TRUE(s.powerups->PowerupUsed());
+    EXPECT_TRUE(s.blast->object().activeSelf());
+    s.powerups->Reset();
+    EXPECT_FALSE(s.powerups->PowerupUsed());
+}
+
+// Mend: a retry from the pause menu resets the power-ups without a resume. The reset ends the
+// pause of the extra-speed timer and of the sweep; a sweep used to stay paused for good.
+TEST_F(Powerups, AResetEndsThePauseOfTheTimerAndOfTheSweep) {
+    s.level->PauseLevel();
+    ASSERT_TRUE(s.powerups->Paused());
+    ASSERT_TRUE(s.blast->paused);
+    s.powerups->Reset();
+    EXPECT_FALSE(s.powerups->Paused());
+    EXPECT_FALSE(s.blast->paused);
+
+    s.player->EnableSubmarine();  // the next run
+    s.powerups->ExtraSpeed();
+    s.tw.stepSeconds(4.1f);
+    EXPECT_EQ(s.gen->SpeedMultiplier(), 1.0f);  // the timer counted: extra speed is over
+    s.powerups->SonicBlast();
+    const Vec3 start = s.blast->node().position();
+    s.tw.stepSeconds(0.5f);
+    EXPECT_GT(s.blast->node().position().x, start.x + 5.0f);
+    s.tw.stepSeconds(1.0f);
+    EXPECT_FALSE(s.blast->object().activeSelf());  // arrived and back at rest
+}
+
 // The blast sweeps from x = -9 to 14 over 1.2 s, a wave 10 units tall: what stands at y = 8 is
 // out of its reach.
 struct Sweep : Powerups {

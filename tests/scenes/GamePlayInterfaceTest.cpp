@@ -7,6 +7,7 @@
 
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
+#include "powerups/SonicBlast.h"
 #include "save/SaveManager.h"
 #include "scenes/GameScenes.h"
 #include "ui/GUIManager.h"
@@ -85,6 +86,60 @@ TEST_F(GameScenes, AUsedPowerupButtonLeavesAndATapWhereItWasSpendsNoMore) {
     stepSeconds(0.5f);
     tap("Shield Button");  // where the hidden button was: a steering press
     EXPECT_EQ(SaveManager::shield, 1);
+}
+
+// Mend: a retry from the pause menu resets the run without resuming it, and the sonic blast kept
+// its own pause: every later blast was spent and stayed at its start point.
+TEST_F(GameScenes, ASonicBlastSweepsAfterARetryFromThePauseMenu) {
+    open("GamePlay");
+    SaveManager::sonicWave = 2;
+    const auto& blast = find<SonicBlast>();
+    tap("PlayTrigger");
+    step(kArrival);
+    tap("Sonic Wave Button");
+    ASSERT_EQ(SaveManager::sonicWave, 1);
+    ASSERT_TRUE(blast.object().activeSelf());
+    step(5);
+    tap("PauseButton");
+    step(kArrival);
+    ASSERT_TRUE(flag(obj("PauseMenu"), "Visible"));
+    tap("PauseRetry");
+    stepSeconds(1.1f);
+    ASSERT_TRUE(shown("PlayTrigger"));
+
+    tap("PlayTrigger");
+    step(kArrival);
+    // The first sweep has long arrived: the wave rests at its start point.
+    ASSERT_FALSE(blast.object().activeSelf());
+    tap("Sonic Wave Button");
+    ASSERT_EQ(SaveManager::sonicWave, 0);
+    ASSERT_TRUE(blast.object().activeSelf());
+    const float startX = blast.startPosition.x;
+    stepSeconds(0.5f);
+    EXPECT_GT(blast.node().position().x, startX + 5.0f) << "the wave moves";
+    stepSeconds(2.5f);
+    EXPECT_FALSE(blast.object().activeSelf()) << "the sweep is over after 3 s";
+    EXPECT_EQ(blast.node().position().x, startX);
+}
+
+// At the start of a run each power-up button shows exactly when its stock is above 0.
+TEST_F(GameScenes, APowerupButtonWithNoStockIsHiddenAtTheStartOfARun) {
+    const char* buttons[] = {"Speed Button", "Shield Button", "Sonic Wave Button"};
+    for (int empty = 0; empty < 3; ++empty) {
+        SCOPED_TRACE(buttons[empty]);
+        open("GamePlay");
+        SaveManager::extraSpeed = empty == 0 ? 0 : 1;
+        SaveManager::shield = empty == 1 ? 0 : 1;
+        SaveManager::sonicWave = empty == 2 ? 0 : 1;
+        tap("PlayTrigger");
+        step(kArrival);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(flag(obj(buttons[i]), "Visible"), i != empty) << buttons[i];
+        }
+        // Tapping where the hidden button would be spends nothing.
+        tap(buttons[empty]);
+        EXPECT_EQ(SaveManager::extraSpeed + SaveManager::shield + SaveManager::sonicWave, 2);
+    }
 }
 
 }  // namespace

@@ -123,6 +123,53 @@ TEST_F(CrashScreen, OneCrashScreenPerDeathAndNoneForAPlayerRunningAgain) {
     EXPECT_TRUE(shown("MainUI"));
 }
 
+// Mend: every stop of a death asks for a crash screen 2.5 s later (here a rock met by the wreck
+// after the hit guard). A call still waiting when that death is over (revived, or retried and a
+// new run started) used to answer the next death early: its revive offer or finish menu came
+// well before that death's own 2.5 s. A crash screen answers only the current death, 2.5 s
+// after it.
+TEST_F(CrashScreen, AStaleCallOfAnEarlierDeathDoesNotAnswerTheNextOne) {
+    struct Case {
+        const char* name;
+        bool revive;  // the first death is revived, else retried from its finish menu
+        const char* answer;
+    };
+    for (Case c : {Case{"after a revive", true, "Revive Button"},
+                   Case{"after a retry", false, "FinishMenu"}}) {
+        SCOPED_TRACE(c.name);
+        openWith(0, 0, 0, 0, c.revive ? 2 : 0);
+        diveAndHover();
+        const double diedAt = crash();
+        hover();  // the wreck stays where it is: no stop at the crash height
+        stepTo(diedAt + 1.5);
+        touch("Obstacle", "Rock");  // a stop of its own, answered at +4 s
+        stepTo(diedAt + 2.6);
+        if (c.revive) {
+            ASSERT_TRUE(visible("Revive Button"));
+            tap("Revive Button");
+        } else {
+            ASSERT_TRUE(visible("FinishMenu"));
+            tap("FinishRetry");
+            stepSeconds(1.05f);
+            dive();
+        }
+        for (double t = now() + 0.1; t < diedAt + 3.7; t += 0.1) {
+            hover();
+            stepTo(t);
+        }
+        hover();
+        ASSERT_FALSE(player->dead);
+        ASSERT_FALSE(visible(c.answer));
+
+        const double again = crash();
+        hover();
+        stepTo(again + 2.4);
+        EXPECT_FALSE(visible(c.answer)) << "answered early";
+        stepTo(again + 2.6);
+        EXPECT_TRUE(visible(c.answer));
+    }
+}
+
 TEST_F(CrashScreen, OneFinishMenuPerDeathEvenThoughTheRunStopsTwice) {
     openWith(40);
     diveAndHover();
