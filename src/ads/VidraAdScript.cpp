@@ -88,15 +88,25 @@ Sequence VidraAdScript::BannerSequence(VidraAdScript* self) {
 
 void VidraAdScript::ShowInterstitial() {
     VideoAdKit* kit = VideoAdKit::shared();
-    if (kit != nullptr && kit->isReady(kDefaultPlacement)) {
+    if (kit == nullptr) {
+        return;
+    }
+    if (kit->isReady(kDefaultPlacement)) {
         kit->show(kDefaultPlacement);
+    } else {
+        kit->requestRefused(kDefaultPlacement);  // dropped: no queue, no retry
     }
 }
 
 void VidraAdScript::ShowRewardedVideo() {
     VideoAdKit* kit = VideoAdKit::shared();
-    if (kit != nullptr && kit->isReady(rewardedVideo_id)) {
+    if (kit == nullptr) {
+        return;
+    }
+    if (kit->isReady(rewardedVideo_id)) {
         kit->show(rewardedVideo_id);
+    } else {
+        kit->requestRefused(rewardedVideo_id);
     }
 }
 

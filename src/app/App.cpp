@@ -68,6 +68,11 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
                    "Write the frame at --seconds T as a PNG file and exit (no display needed with "
                    "SDL_VIDEODRIVER=offscreen)");
 
+    // The program as it was started (build/deepdash, an installed deepdash, ...): the commands
+    // messages name are then ones the player can run as they stand.
+    if (!args.empty() && !args[0].empty()) {
+        o.program = args[0];
+    }
     std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
     std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments in reverse order
     try {
@@ -80,7 +85,7 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
         return 0;
     } catch (const CLI::ParseError& e) {
         err << "deepdash: " << e.what() << "\n"
-            << "Run 'scripts/play --help' for the flags.\n";
+            << "Run '" << o.program << " --help' for the flags.\n";
         return 2;
     }
     return -1;
@@ -107,7 +112,26 @@ std::filesystem::path scenesDirectory() {
 #endif
 }
 
+const std::vector<std::string>& gameSceneNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all = SceneRegistry::sceneNames();
+        all.emplace_back("Single");  // the quick game, opened only with --scene Single
+        return all;
+    }();
+    return names;
+}
+
 namespace {
+
+std::string sceneNameList() {
+    std::string list;
+    const auto& names = gameSceneNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : (i + 1 == names.size() ? " and " : ", ");
+        list += "\"" + names[i] + "\"";
+    }
+    return list;
+}
 
 int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
     std::vector<std::filesystem::path> files;
@@ -141,7 +165,7 @@ int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostrea
     }
     // The game loads these by name, so a folder without one of them is not a playable game.
     std::size_t missing = 0;
-    for (const std::string& name : SceneRegistry::sceneNames()) {
+    for (const std::string& name : gameSceneNames()) {
         if (!std::filesystem::is_regular_file(dir / (name + ".json"), ec)) {
             out << name << ".json: missing, the game needs its scene \"" << name << "\"\n";
             ++missing;
@@ -166,6 +190,13 @@ FirstScene openFirstScene(World& world, const AppOptions& o, const std::filesyst
     auto file = SceneRegistry(scenes).resolve(name, &why);
     if (!file) {
         err << "deepdash: " << why << "\n";
+        return FirstScene::NotFound;
+    }
+    std::error_code ec;
+    if (SceneRegistry::isSceneName(name) && !std::filesystem::is_regular_file(*file, ec)) {
+        err << "deepdash: there is no scene \"" << name << "\" (no file " << file->string()
+            << "); the game's scenes are " << sceneNameList()
+            << ", or give a scene file (a path ending in .json)\n";
         return FirstScene::NotFound;
     }
     SceneLoadResult loaded = SceneLoader::load(world, *file);
@@ -246,6 +277,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
                world.time.clock() + 1e-9 < seconds) {
             autoplay.beforeFrame(world);
             world.frame(kFrame);
+            ads.update();
             for (; printed < autoplay.records().size(); ++printed) {
                 out << "deepdash: "
                     << Autoplay::runLine(static_cast<int>(printed) + 1, autoplay.records()[printed])
@@ -272,6 +304,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         startRun(world);
         while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
             world.frame(kFrame);
+            ads.update();
             if (crashedAt < 0.0 && level != nullptr && level->playerManager != nullptr &&
                 level->playerManager->dead && level->levelGenerator != nullptr) {
                 crashedAt = world.time.clock();
@@ -281,13 +314,14 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     out << "deepdash: ran " << world.time.frameCount() << " frames, " << std::fixed
         << std::setprecision(2) << world.time.clock() << " s of game time\n";
-    // The scene may have changed during the run, so the coordinator is looked up again.
-    level = world.findObjectOfType<LevelManager>();
+    // The scene may have changed during the run, so the coordinator is looked up again. The
+    // pilot's runs have their own lines above: the scene it stopped in says nothing more.
+    level = o.autoplay ? nullptr : world.findObjectOfType<LevelManager>();
     if (level != nullptr && level->levelGenerator != nullptr) {
         const LevelGenerator& gen = *level->levelGenerator;
-        out << "deepdash: distance " << std::setprecision(1) << gen.distance << " ("
-            << gen.CurrentDistance() << " m), speed multiplier " << std::setprecision(3)
-            << gen.SpeedMultiplier() << "\n";
+        // Whole metres, as the game shows them (the distance truncated).
+        out << "deepdash: distance " << gen.CurrentDistance() << " m, speed multiplier "
+            << std::setprecision(3) << gen.SpeedMultiplier() << "\n";
         if (level->playerManager != nullptr) {
             out << "deepdash: ";
             if (crashedAt >= 0.0) {
@@ -301,8 +335,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     out << "deepdash: adverts " << (o.noAds ? "off" : "on") << ", " << ads.cardsShown()
-        << " cards shown, banner " << (ads.bannersShown() > 0 ? "shown" : "not shown") << ", "
-        << ads.requestsDropped() << " requests dropped\n";
+        << (ads.cardsShown() == 1 ? " card" : " cards") << " shown, banner "
+        << (ads.bannersShown() > 0 ? "shown" : "not shown") << ", " << ads.requestsDropped()
+        << (ads.requestsDropped() == 1 ? " request" : " requests") << " dropped\n";
 
     world.unloadScene();
     HouseAds::install(nullptr);

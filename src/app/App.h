@@ -29,6 +29,8 @@ struct AppOptions {
     bool mute = false;
     bool fullscreen = false;
     std::string screenshot;  // write the frame at --seconds as a PNG file and exit
+    // The program as it was started (its first argument): messages name commands with it.
+    std::string program = "deepdash";
 };
 
 // The pilot as the command line set it.
@@ -46,6 +48,10 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& options, 
 enum class FirstScene { Open, NotFound, Broken };
 FirstScene openFirstScene(World& world, const AppOptions& options,
                           const std::filesystem::path& scenes, std::ostream& err);
+
+// The scenes the game needs by name: the main menu, the shop, the three gameplay scenes and the
+// quick game "Single".
+const std::vector<std::string>& gameSceneNames();
 
 // The whole program: returns its exit status.
 int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

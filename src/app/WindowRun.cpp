@@ -15,6 +15,7 @@
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/ads/HouseAds.h"
+#include "platform/media/Animator.h"
 #include "platform/media/Png.h"
 #include "platform/media/Widgets.h"
 #include "platform/scene/World.h"
@@ -54,6 +55,57 @@ bool hasStartControl(World& world) {
 
 }  // namespace
 
+Button* focusedButton(World& world) {
+    // A dialog's answer first, then the offer or the menu on screen, then the dive.
+    struct Choice {
+        const char* button;
+        const char* menu;  // shown, with its "Visible" flag set; null: the button's own object
+    };
+    static constexpr Choice kChoices[] = {
+        {"ConfirmQuit", nullptr},  // the exit panel's question: Return answers it, Esc cancels
+        {"Revive Button", "Revive Button"}, {"ResumeButton", "PauseMenu"},
+        {"FinishRetry", "FinishMenu"},      {"PlayButton", nullptr},  // the main menu
+    };
+    auto usable = [](Button* b) {
+        return b != nullptr && b->object().activeInHierarchy() && b->interactable &&
+               b->takesTapAt(b->placement().centre);
+    };
+    for (const Choice& c : kChoices) {
+        Object* o = world.find(c.button);
+        if (o == nullptr || !o->activeInHierarchy()) {
+            continue;
+        }
+        if (c.menu != nullptr) {
+            const Object* menu = world.find(c.menu);
+            const Animator* a = menu != nullptr ? menu->get<Animator>() : nullptr;
+            if (menu == nullptr || !menu->activeInHierarchy() ||
+                (a != nullptr && !a->getBool("Visible"))) {
+                continue;
+            }
+        }
+        if (Button* b = o->get<Button>(); usable(b)) {
+            return b;
+        }
+    }
+    // "TAP TO DIVE": shown exactly while the game waits for a run.
+    if (Button* start = startControl(world); usable(start)) {
+        return start;
+    }
+    return nullptr;
+}
+
+bool tapFocusedButton(World& world) {
+    Button* b = focusedButton(world);
+    if (b == nullptr) {
+        return false;
+    }
+    // A tap where the button is drawn, dispatched with the next frame like a player's.
+    const Vec2 p = b->placement().centre;
+    world.input.pushPointer({{p.x, p.y}, true, 0});
+    world.input.pushPointer({{p.x, p.y}, false, 0});
+    return true;
+}
+
 bool pauseRunningLevel(World& world) {
     if (!runUnderWay(world)) {
         return false;
@@ -83,19 +135,27 @@ void startRun(World& world) {
     }
 }
 
-int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ostream& out,
-              std::ostream& err) {
+SdlOptions windowOptions(const AppOptions& o) {
     const bool screenshot = !o.screenshot.empty();
     SdlOptions so;
     so.fullscreen = o.fullscreen;
-    so.mute = o.mute || screenshot;
+    // --mute silences the scenes' sound switch for this launch, not the sound device: the
+    // player may turn the sound on in the game and hear it.
+    so.mute = screenshot;
     so.offscreen = screenshot;
+    return so;
+}
+
+int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ostream& out,
+              std::ostream& err) {
+    const bool screenshot = !o.screenshot.empty();
+    const SdlOptions so = windowOptions(o);
     std::string why;
     std::unique_ptr<SdlBackend> backend = SdlBackend::create(so, &why);
     if (!backend) {
         err << "deepdash: cannot open the game window: " << why << ".\n"
-            << "With no display, play with no window: run 'scripts/play --headless' (see "
-               "'scripts/play --help').\n";
+            << "With no display, play with no window: run '" << o.program << " --headless' (see '"
+            << o.program << " --help').\n";
         return 1;
     }
 
@@ -124,6 +184,14 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
         bool pausedByFocus = false;
         backend->onFocusLost = [&] { pausedByFocus = pauseForLostFocus(world) || pausedByFocus; };
         backend->onPauseButton = [&] { pausedByFocus = pauseForLostFocus(world) || pausedByFocus; };
+        backend->onConfirmKey = [&] {
+            // A card on screen takes the key as it takes a tap: it closes.
+            if (ads.overlay().card != nullptr) {
+                const AdRect c = HouseAds::kCloseRect;
+                return ads.pressAt({c.x + c.w / 2.0f, c.y + c.h / 2.0f});
+            }
+            return tapFocusedButton(world);
+        };
 
         constexpr float kFrame = 1.0f / 60.0f;
         if (screenshot) {
@@ -134,6 +202,7 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
             double seconds = std::max(0.0, o.seconds);
             while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
                 world.frame(kFrame);
+                ads.update();
             }
             if (!writePng(o.screenshot, backend->capture(world), PngFormat::SmallRgba, &why)) {
                 err << "deepdash: " << why << "\n";
@@ -158,6 +227,11 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
                     demo.beforeFrame(world);
                 }
                 world.frame(clampFrameTime(now - last));
+                ads.update();
+                // A card covers the game: a run behind it pauses as for a lost focus.
+                if (ads.overlay().card != nullptr && runUnderWay(world)) {
+                    pausedByFocus = pauseForLostFocus(world) || pausedByFocus;
+                }
                 last = now;
                 backend->present();
                 bool held = world.input.getButton("Fire1");

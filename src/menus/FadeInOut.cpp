@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/files/Describe.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/SpriteRenderer.h"
 #include "platform/media/Widgets.h"
 #include "platform/scene/World.h"
 #include "save/SaveManager.h"
@@ -23,6 +24,10 @@ constexpr const char* kGameplayScenes[] = {"GamePlay", "GamePlay02", "GamePlay03
 void FadeInOut::onStart() {
     SaveManager::LoadData();
     currentSkinID = menus::prefs().getInt("Skin ID", 0);
+    if (menuSubmarine != nullptr && currentSkinID >= 0 &&
+        currentSkinID < static_cast<int>(submarineSprites.size())) {
+        menuSubmarine->sprite = submarineSprites[static_cast<std::size_t>(currentSkinID)];
+    }
     // The gameplay scenes' rule: the saved switch is exactly 1 (and the launch is not muted).
     if (AudioManager::SwitchOnAtStart()) {
         audioEnabled = true;
@@ -118,6 +123,8 @@ void FadeInOut::describe(Describer& d) {
     d.field("audioButtons", audioButtons);
     d.field("audioEnabled", audioEnabled);
     d.field("musicPlayer", musicPlayer);
+    d.field("menuSubmarine", menuSubmarine);
+    d.field("submarineSprites", submarineSprites);
     d.operation<&FadeInOut::PlayButton>("PlayButton");
     d.operation<&FadeInOut::LoadLevel>("LoadLevel");
     d.operation<&FadeInOut::ExitGame>("ExitGame");

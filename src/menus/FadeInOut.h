@@ -12,6 +12,7 @@ namespace dd {
 
 class AudioSource;
 class Image;
+class SpriteRenderer;
 
 class FadeInOut : public Component {
     DD_COMPONENT(FadeInOut)
@@ -26,6 +27,10 @@ class FadeInOut : public Component {
     // The menu music; may be absent. It must not start by itself: the menu starts it when sound
     // is on.
     AudioSource* musicPlayer = nullptr;
+    // The submarine waiting in the menu, and its look for each submarine skin (0 to 2): it wears
+    // the saved skin. Both may be absent.
+    SpriteRenderer* menuSubmarine = nullptr;
+    std::vector<std::string> submarineSprites;
 
     void onStart() override;
 

@@ -49,6 +49,15 @@ void MenuExit::CancelButton() {
     _checkExitMenu = false;
 }
 
+void MenuExit::OpenPanel() {
+    if (_checkExitMenu) {
+        return;
+    }
+    Log::debug("Menu: exit panel opened by the quit button");
+    ShowPanel(true);
+    _checkExitMenu = true;
+}
+
 void MenuExit::QuitButton() {
     world().quit();
 }
@@ -65,6 +74,7 @@ void MenuExit::describe(Describer& d) {
     d.field("_checkExitMenu", _checkExitMenu);
     d.operation<&MenuExit::CancelButton>("CancelButton");
     d.operation<&MenuExit::QuitButton>("QuitButton");
+    d.operation<&MenuExit::OpenPanel>("OpenPanel");
     d.operation<&MenuExit::ShowBanner>("ShowBanner");
 }
 

@@ -1,5 +1,6 @@
 // The main menu's exit panel: the back key opens it (asking the interstitial kit for an advert)
-// and closes it again; its buttons cancel or quit.
+// and closes it again; its buttons cancel or quit. The menu's quit button opens it too
+// (OpenPanel), so quitting always asks first.
 #pragma once
 
 #include <string>
@@ -22,6 +23,9 @@ class MenuExit : public Component {
 
     void CancelButton();
     void QuitButton();
+    // The quit button of a menu: shows the panel's question instead of quitting at once. No
+    // advert is asked for on this way (the back key's opening asks for one).
+    void OpenPanel();
     void ShowBanner();
 
     const std::string& interstitialUnitId() const { return InterstitialVidraId; }

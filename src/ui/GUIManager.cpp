@@ -202,8 +202,21 @@ void GUIManager::ReportMissingReferences() const {
 }
 
 void GUIManager::onFrame() {
-    if (world().input.backReleased() && !_checkPauseGame) {
-        PauseButton();
+    if (world().input.backReleased()) {
+        if (!_checkPauseGame) {
+            PauseButton();
+        }
+        // Also after a retry from the finish menu, which leaves _checkPauseGame set until the
+        // next run starts.
+        if (!inPlayMode && !waitingBackScene.empty()) {
+            // The pause is refused before a run: the key closes the top menu, or leaves.
+            if (getFlag(topMenuAnimator, kMoveDown)) {
+                ChangeTopMenuState(topMenuArrow);
+            } else {
+                Log::debug("GUIManager: back key before a run, to '%s'", waitingBackScene.c_str());
+                world().loadScene(waitingBackScene);
+            }
+        }
     }
     UpdateStockBadges();
     if (!inPlayMode) {
@@ -759,6 +772,8 @@ void GUIManager::describe(Describer& d) {
     d.field("shopSubmarineButtons", shopSubmarineButtons);
     d.field("audioButtons", audioButtons);
     d.field("_checkPauseGame", _checkPauseGame);
+    d.field("waitingBackScene", waitingBackScene);
+    d.field("topMenuArrow", topMenuArrow);
 
     d.operation<&GUIManager::ChangeTopMenuState>("ChangeTopMenuState");
     d.operation<&GUIManager::ChangeAudioState>("ChangeAudioState");

@@ -66,6 +66,12 @@ class GUIManager : public Component {
     std::vector<Image*> audioButtons;
     // While true the back key does not reach the pause menu.
     bool _checkPauseGame = false;
+    // Where the back key leads while the game waits for a dive ("TAP TO DIVE"), as it leads back
+    // from every other scene; a first back key closes an opened top menu (its arrow image is
+    // `topMenuArrow`). Empty: the back key does nothing more there than the refused pause (the
+    // quick game, whose own exit panel answers it).
+    std::string waitingBackScene;
+    Image* topMenuArrow = nullptr;
 
     void onAwake() override;
     void onStart() override;

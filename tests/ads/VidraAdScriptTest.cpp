@@ -175,6 +175,25 @@ TEST(VidraAdScript, AnAdvertIsShownOnlyWhenReadyAndARequestWithoutOneIsDropped) 
     VideoAdKit::setShared(nullptr);
 }
 
+TEST(VidraAdScript, ARequestThatFindsNothingReadyReachesTheKitsDroppedCount) {
+    TestWorld tw;
+    HouseAds kit(tw.world.time, houseAdDeck());
+    HouseAds::install(&kit);
+    VidraAdScript& ads = addController(tw, "Ads");
+    tw.wake();
+    tw.step();
+    // Still loading: both requests are given up and counted.
+    ads.ShowInterstitial();
+    ads.ShowRewardedVideo();
+    EXPECT_EQ(kit.requestsDropped(), 2);
+    tw.stepSeconds(HouseAds::kLoadSeconds + 0.1f);
+    ads.ShowInterstitial();
+    EXPECT_EQ(kit.cardsShown(), 1);
+    ads.ShowInterstitial();  // a card is up
+    EXPECT_EQ(kit.requestsDropped(), 3);
+    HouseAds::install(nullptr);
+}
+
 TEST(VidraAdScript, LaunchSettingsOverruleTheSceneAccountSettings) {
     TestWorld tw;
     FakeKit kit(tw.world.time);

@@ -57,7 +57,8 @@ TEST(App, BadCommandLinesExitTwoWithAMessage) {
         Outcome o = run(c.args);
         EXPECT_EQ(o.status, 2) << c.args[0];
         EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find("'scripts/play --help'"), std::string::npos) << o.err;
+        // The command named is the program as it was started, here "deepdash".
+        EXPECT_NE(o.err.find("Run 'deepdash --help'"), std::string::npos) << o.err;
         EXPECT_TRUE(o.out.empty()) << o.out;
     }
 }
@@ -90,6 +91,10 @@ TEST(App, TwoLaunchesInOneProcessPlayTheSameGame) {
     const std::string second = once("deepdash-apptest-launch-b");
     EXPECT_NE(first.find("run 1:"), std::string::npos) << first;
     EXPECT_EQ(first, second);
+    // The pilot's runs say how each ended; nothing after them claims there was no crash.
+    EXPECT_EQ(first.find("no crash"), std::string::npos) << first;
+    EXPECT_NE(first.find(" shown, banner"), std::string::npos) << first;
+    EXPECT_EQ(first.find(" 1 cards"), std::string::npos) << first;
 }
 
 TEST(App, APilotThatGetsStuckExitsOne) {
@@ -139,8 +144,11 @@ TEST(App, HeadlessSceneRunStartsTheRunAndReportsDistanceAndMultiplier) {
     Outcome o =
         run({"--headless", "--scene", scene, "--seconds", "20", "--data-dir", dir.string()});
     EXPECT_EQ(o.status, 0) << o.err;
-    // Twenty seconds at a growth of 0.05 per second: about 300 m and a multiplier near 2.
+    // Twenty seconds at a growth of 0.05 per second: about 300 m and a multiplier near 2, the
+    // metres whole as the game shows them.
     EXPECT_NE(o.out.find("distance 29"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(" m, speed multiplier"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("distance 29."), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("speed multiplier 1.99"), std::string::npos) << o.out;
     std::filesystem::remove_all(dir);
 }
@@ -163,13 +171,21 @@ TEST(App, BrokenOrUnknownScenesExitOneWithTheirMessage) {
         EXPECT_EQ(o.status, 1) << c.scene;
         EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
     }
+    // A name that is no scene lists the names there are.
+    Outcome unknown = run({"--headless", "--scene", "Nope", "--data-dir", dir.string()});
+    EXPECT_EQ(unknown.status, 1);
+    for (const char* name : {"\"Menu\"", "\"Shop\"", "\"GamePlay\"", "\"GamePlay02\"",
+                             "\"GamePlay03\"", "\"Single\""}) {
+        EXPECT_NE(unknown.err.find(name), std::string::npos) << name << "\n" << unknown.err;
+    }
+    EXPECT_NE(unknown.err.find("no scene \"Nope\""), std::string::npos) << unknown.err;
     std::filesystem::remove_all(dir);
 }
 
-// The five scenes the game loads by name, each a small valid file.
+// The six scenes the game loads by name (the quick game's among them), each a small valid file.
 void writeNamedScenes(const std::filesystem::path& dir,
                       const std::vector<std::string>& except = {}) {
-    for (const char* name : {"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"}) {
+    for (const char* name : {"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03", "Single"}) {
         if (std::find(except.begin(), except.end(), name) == except.end()) {
             writeFile(dir / (std::string(name) + ".json"), R"({"objects": [{"id": "root"}]})");
         }
@@ -200,11 +216,12 @@ TEST(App, CheckScenesNamesEveryMissingSceneAndFails) {
         const char* summary;
     };
     const Case cases[] = {
-        {{}, "5 scene files, 0 problems\n"},
-        {{"Shop"}, "4 scene files, 0 problems, 1 scene missing\n"},
-        {{"Menu", "GamePlay03"}, "3 scene files, 0 problems, 2 scenes missing\n"},
-        {{"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"},
-         "0 scene files, 0 problems, 5 scenes missing\n"},
+        {{}, "6 scene files, 0 problems\n"},
+        {{"Shop"}, "5 scene files, 0 problems, 1 scene missing\n"},
+        {{"Single"}, "5 scene files, 0 problems, 1 scene missing\n"},
+        {{"Menu", "GamePlay03"}, "4 scene files, 0 problems, 2 scenes missing\n"},
+        {{"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03", "Single"},
+         "0 scene files, 0 problems, 6 scenes missing\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.summary);
@@ -214,7 +231,8 @@ TEST(App, CheckScenesNamesEveryMissingSceneAndFails) {
         Outcome o = run({"--check-scenes"});
         ::unsetenv("DEEPDASH_SCENES");
         EXPECT_EQ(o.status, c.missing.empty() ? 0 : 1) << o.out;
-        for (const char* name : {"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"}) {
+        for (const char* name :
+             {"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03", "Single"}) {
             bool gone = std::find(c.missing.begin(), c.missing.end(), name) != c.missing.end();
             std::string line =
                 std::string(name) + ".json: missing, the game needs its scene \"" + name + "\"\n";
@@ -239,7 +257,7 @@ TEST(App, WithoutAWindowItNamesTheCommandThatRunsHeadless) {
         ::setenv(name.c_str(), value.c_str(), 1);
     }
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("run 'scripts/play --headless'"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("run 'deepdash --headless'"), std::string::npos) << o.err;
     EXPECT_TRUE(o.out.empty()) << o.out;
 }
 

@@ -14,6 +14,9 @@
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/files/SceneLoader.h"
+#include "platform/media/Widgets.h"
+#include "player/PlayerManager.h"
+#include "scenes/GameScenes.h"
 #include "sdl/AppProcess.h"
 #include "ui/InterfaceScene.h"
 
@@ -67,6 +70,64 @@ TEST_F(WindowFocus, TheInterfaceShowsItsPauseMenuOnlyDuringARun) {
     EXPECT_TRUE(generator->Paused());
 }
 
+TEST(WindowRun, MuteKeepsTheSoundDeviceForWhenThePlayerTurnsTheSoundOn) {
+    AppOptions o;
+    o.mute = true;
+    EXPECT_FALSE(windowOptions(o).mute) << "--mute only starts with the switch off";
+    o.screenshot = "frame.png";
+    EXPECT_TRUE(windowOptions(o).mute) << "a screenshot makes no sound";
+    EXPECT_TRUE(windowOptions(o).offscreen);
+}
+
+class Keys : public scenetest::GameScenes {
+  public:
+    // The name of the object whose button Space and Return stand for now, or "".
+    std::string focused() {
+        Button* b = focusedButton(world);
+        return b != nullptr ? b->object().name : std::string();
+    }
+    // Space or Return as the window hands it over: a tap on the focused button, or nothing.
+    bool confirmKey() {
+        bool taken = tapFocusedButton(world);
+        step();
+        return taken;
+    }
+};
+
+TEST_F(Keys, SpaceAndReturnTapTheButtonOfEachScreen) {
+    open("Menu");
+    EXPECT_EQ(focused(), "PlayButton");
+    releaseBack();
+    step();
+    ASSERT_TRUE(shown("Exit Panel"));
+    EXPECT_EQ(focused(), "ConfirmQuit");
+    tap("CancelButton");
+    EXPECT_TRUE(confirmKey());
+    stepSeconds(1.1f);
+    ASSERT_EQ(scene(), "GamePlay") << "Return on the menu plays";
+
+    // Waiting at "TAP TO DIVE": the key dives instead of lifting the vehicle in its hangar.
+    PlayerManager& player = find<PlayerManager>();
+    const float restingY = player.node().position().y;
+    EXPECT_EQ(focused(), "PlayTrigger");
+    EXPECT_TRUE(confirmKey());
+    EXPECT_FALSE(world.input.getButton("Fire1"));
+    EXPECT_FALSE(shown("PlayTrigger"));
+    EXPECT_EQ(player.playerState, PlayerState::Enabled) << "the run started";
+    EXPECT_LE(player.node().position().y, restingY + 0.01f);
+
+    // In a run Space is the thrust: no button stands for it.
+    stepSeconds(1.0f);
+    EXPECT_EQ(focused(), "");
+    EXPECT_FALSE(confirmKey());
+    tap("PauseButton");
+    stepSeconds(0.3f);
+    EXPECT_EQ(focused(), "ResumeButton");
+    EXPECT_TRUE(confirmKey());
+    EXPECT_FALSE(flag(obj("PauseMenu"), "Visible")) << "Return resumed";
+    EXPECT_EQ(player.playerState, PlayerState::Enabled);
+}
+
 TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
     auto dir = std::filesystem::temp_directory_path() /
                ("deepdash-window-nodisplay-" + std::to_string(::getpid()));
@@ -74,7 +135,9 @@ TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
         test::runDeepdash({"--data-dir", dir.string()}, {"SDL_VIDEODRIVER=no-such-display"});
     EXPECT_EQ(p.status, 1);
     EXPECT_NE(p.err.find("cannot open the game window"), std::string::npos) << p.err;
-    EXPECT_NE(p.err.find("run 'scripts/play --headless'"), std::string::npos) << p.err;
+    // The command named is the program as it was started.
+    EXPECT_NE(p.err.find(" --headless' (see '"), std::string::npos) << p.err;
+    EXPECT_EQ(p.err.find("scripts/play"), std::string::npos) << p.err;
     std::filesystem::remove_all(dir);
 }
 

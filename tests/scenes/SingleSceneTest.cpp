@@ -65,19 +65,46 @@ TEST_F(SingleScene, TheFirstHitEndsTheRunWhereTheFullGameTakesThree) {
 
 // A back key before a run (a refused pause) leaves nothing over the start control.
 TEST_F(SingleScene, TheBackKeyBeforeARunLeavesTheStartControlToTap) {
-    for (const char* scene : {"GamePlay", "Single"}) {
-        SCOPED_TRACE(scene);
-        open(scene);
-        releaseBack();
-        step();
-        EXPECT_FALSE(shown("PauseMenu"));
-        if (world.find("Exit Panel") != nullptr) {
-            tap("CancelButton");
-        }
-        tap("PlayTrigger");
-        EXPECT_FALSE(shown("PlayTrigger"));
-        EXPECT_TRUE(find<LevelManager>().playerManager->playerState == PlayerState::Enabled);
-    }
+    open("Single");
+    releaseBack();
+    step();
+    EXPECT_FALSE(shown("PauseMenu"));
+    tap("CancelButton");
+    tap("PlayTrigger");
+    EXPECT_FALSE(shown("PlayTrigger"));
+    EXPECT_TRUE(find<LevelManager>().playerManager->playerState == PlayerState::Enabled);
+}
+
+// In the full game the back key leaves "TAP TO DIVE" for the main menu, as it leaves every
+// other scene: first closing an opened top menu, and also after a retry.
+TEST_F(SingleScene, TheFullGamesBackKeyBeforeARunLeavesForTheMenu) {
+    open("GamePlay");
+    tap("Arrow");
+    ASSERT_TRUE(flag(obj("TopMenu"), "MoveDown"));
+    releaseBack();
+    step();
+    EXPECT_FALSE(flag(obj("TopMenu"), "MoveDown")) << "the first back closes the top menu";
+    EXPECT_EQ(sprite("Arrow"), "icon-arrow");
+    EXPECT_EQ(scene(), "GamePlay");
+    EXPECT_FALSE(shown("PauseMenu"));
+    releaseBack();
+    step(2);
+    EXPECT_EQ(scene(), "Menu");
+
+    // After a run and its retry, too.
+    open("GamePlay");
+    tap("PlayTrigger");
+    heartsLostUntilDeath();
+    untilFinishMenu();
+    releaseBack();
+    step(2);
+    EXPECT_EQ(scene(), "GamePlay") << "on the finish menu the back key does nothing";
+    tap("FinishRetry");
+    stepSeconds(1.1f);
+    ASSERT_TRUE(onTopMenu());
+    releaseBack();
+    step(2);
+    EXPECT_EQ(scene(), "Menu");
 }
 
 TEST_F(SingleScene, HasNoHeartMagnetOrSuperCarItemsAndNoHoverboard) {
@@ -165,7 +192,11 @@ TEST_F(SingleScene, TheTopMenuIsTheMainMenuAndRetryAndHomeComeBackToIt) {
     EXPECT_EQ(world.sceneLoads(), loads);
     EXPECT_EQ(scene(), "Single");
     EXPECT_FALSE(world.quitRequested());
+    // The quit button asks first, with the exit panel's question.
     tap("QuitButton");
+    EXPECT_FALSE(world.quitRequested());
+    EXPECT_TRUE(shown("Exit Panel"));
+    tap("ConfirmQuit");
     EXPECT_TRUE(world.quitRequested());
 }
 

@@ -10,6 +10,7 @@
 //   kit->initialize(gameId, testMode);        // every controller start; settings, never secrets
 //   kit->addListener(controller);             // the four notifications below
 //   if (kit->isReady(kDefaultPlacement)) kit->show(kDefaultPlacement);
+//   else kit->requestRefused(kDefaultPlacement);  // counted as dropped
 //   if (kit->isReady("Banner")) { kit->showBanner("Banner"); kit->setBannerPosition(TopCenter); }
 // Interstitial kit, as the exit panel uses it:
 //   if (kit->isInitialized()) { if (kit->interstitialUnitId() != id)
@@ -50,6 +51,10 @@ class VideoAdKit {
     virtual void show(std::string_view placementId) = 0;
     virtual void showBanner(std::string_view placementId) = 0;
     virtual void setBannerPosition(BannerPosition position) = 0;
+    // The game asked for a placement that was not ready and gave its request up (a caller that
+    // asks isReady first and never calls show): the kit counts it with the requests it dropped
+    // itself. Nothing else happens.
+    virtual void requestRefused(std::string_view placementId) { (void)placementId; }
     // Listeners stay registered until removed; a listener removes itself before it is destroyed.
     virtual void addListener(VideoAdListener& listener) = 0;
     virtual void removeListener(VideoAdListener& listener) = 0;

@@ -43,7 +43,7 @@ HouseAds* HouseAds::installed() {
 void HouseAds::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled_ && card_ != nullptr) {
-        closeCard(ShowResult::Skipped);
+        closeCard(ShowResult::Skipped, now());
     }
 }
 
@@ -51,14 +51,14 @@ double HouseAds::now() const {
     return clock_.clock();
 }
 
-void HouseAds::startLoading() {
+void HouseAds::startLoading(double from) {
     loading_ = true;
-    readyAt_ = now() + kLoadSeconds;
+    readyAt_ = from + kLoadSeconds;
 }
 
 void HouseAds::advance() {
     if (card_ != nullptr && now() >= cardEndsAt_) {
-        closeCard(ShowResult::Finished);
+        closeCard(ShowResult::Finished, cardEndsAt_);
     }
     if (loading_ && now() >= readyAt_) {
         loading_ = false;
@@ -84,7 +84,7 @@ void HouseAds::initialize(std::string_view gameId, bool testMode) {
     Log::info("house adverts: initialised for game \"%s\"%s%s", LogName(gameId).c_str(),
               testMode ? " in test mode" : "", enabled_ ? "" : " (adverts are off)");
     if (!videoInitialized_ && !interstitial_.isInitialized()) {
-        startLoading();
+        startLoading(now());
     }
     videoInitialized_ = true;
 }
@@ -123,6 +123,11 @@ void HouseAds::setBannerPosition(BannerPosition position) {
     bannerPosition_ = position;
 }
 
+void HouseAds::requestRefused(std::string_view placementId) {
+    (void)placementId;
+    ++requestsDropped_;
+}
+
 void HouseAds::addListener(VideoAdListener& listener) {
     if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) {
         listeners_.push_back(&listener);
@@ -136,7 +141,7 @@ void HouseAds::removeListener(VideoAdListener& listener) {
 void HouseAds::Interstitial::initialize(std::string_view unitId) {
     unitId_.assign(unitId);
     if (!initialized_ && !ads_.videoInitialized_) {
-        ads_.startLoading();
+        ads_.startLoading(ads_.now());
     }
     initialized_ = true;
 }
@@ -175,9 +180,9 @@ void HouseAds::openCard(std::string_view placementId, bool rewarded, bool fromVi
     }
 }
 
-void HouseAds::closeCard(ShowResult result) {
+void HouseAds::closeCard(ShowResult result, double at) {
     card_ = nullptr;
-    startLoading();  // the next card
+    startLoading(at);  // the next card
     if (cardFromVideoKit_) {
         for (std::size_t i = 0; i < listeners_.size(); ++i) {
             listeners_[i]->OnVidraAdsDidFinish(cardPlacement_, result);
@@ -220,7 +225,7 @@ bool HouseAds::pressAt(Vec2 canvasPoint) {
     }
     // The close button, or anywhere else: either closes the card at once.
     (void)canvasPoint;
-    closeCard(ShowResult::Skipped);
+    closeCard(ShowResult::Skipped, now());
     return true;
 }
 
@@ -229,7 +234,7 @@ bool HouseAds::backPressed() {
     if (card_ == nullptr) {
         return false;
     }
-    closeCard(ShowResult::Skipped);
+    closeCard(ShowResult::Skipped, now());
     return true;
 }
 

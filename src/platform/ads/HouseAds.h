@@ -14,7 +14,8 @@
 //   time Finished. The game runs on beneath it: no card waits for anything or gates anything.
 // - Banner: once shown it stays, a strip at the top centre (or bottom centre) showing one card of
 //   the deck after another, kBannerCardSeconds each. It takes no presses.
-// - Disabled (--no-ads): never ready; every show, banner and start request is dropped and counted.
+// - Disabled (--no-ads): never ready; every show, banner and start request is dropped and counted,
+//   and so is a request the game gave up because nothing was ready (requestRefused).
 // - gameId and test mode are only remembered (test mode labels the cards "Test advert").
 //
 // For a window backend: draw overlay() over the frame (banner strip in kBannerRect, the dimmed
@@ -100,11 +101,18 @@ class HouseAds final : public VideoAdKit {
     void show(std::string_view placementId) override;
     void showBanner(std::string_view placementId) override;
     void setBannerPosition(BannerPosition position) override;
+    void requestRefused(std::string_view placementId) override;
     void addListener(VideoAdListener& listener) override;
     void removeListener(VideoAdListener& listener) override;
 
     // The interstitial kit: the same cards, the same frequency limit.
     InterstitialKit& interstitialKit() { return interstitial_; }
+
+    // Brings the kit up to the game clock: a card whose time ran out closes (its listeners hear
+    // it now) and a finished load is announced. The app calls it every frame; every question
+    // asked of the kit does it too. Times are kept from when things were due, not from when
+    // the kit was next asked: the next card's load starts when the last one closed by itself.
+    void update() { advance(); }
 
     // Drawing and input.
     AdOverlay overlay();
@@ -136,14 +144,15 @@ class HouseAds final : public VideoAdKit {
     };
 
     double now() const;
-    void startLoading();
+    void startLoading(double from);
     // Brings the kit up to the clock: a finished load is announced, a card whose time ran closes.
     void advance();
     bool loaded() const;
     bool gapAllows() const;
     bool isDefault(std::string_view placementId) const;
     void openCard(std::string_view placementId, bool rewarded, bool fromVideoKit);
-    void closeCard(ShowResult result);
+    // `at`: when the card went, on the game clock (its own end when it ran out).
+    void closeCard(ShowResult result, double at);
     const AdCard& nextCard();
     void notifyReady();
 

@@ -33,6 +33,20 @@ constexpr std::uint32_t kKeySpace = 1u << 0;
 constexpr std::uint32_t kKeyUp = 1u << 1;
 constexpr std::uint32_t kKeyW = 1u << 2;
 
+// The keys a desktop player presses for "that button": a bit each.
+std::uint32_t confirmKeyBit(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_SPACE:
+            return 1u;
+        case SDL_SCANCODE_RETURN:
+            return 2u;
+        case SDL_SCANCODE_KP_ENTER:
+            return 4u;
+        default:
+            return 0;
+    }
+}
+
 std::uint32_t fireKeyBit(SDL_Scancode code) {
     switch (code) {
         case SDL_SCANCODE_SPACE:
@@ -371,12 +385,20 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
                 setFullscreen(!fullscreen_);
                 break;
             }
+            const std::uint32_t confirm = confirmKeyBit(code);
+            if (confirm != 0 && e.key.repeat == 0 && onConfirmKey && onConfirmKey()) {
+                keysTaken_ |= confirm;
+            }
+            if ((keysTaken_ & confirm) != 0) {
+                break;  // the button's, until released
+            }
             keysHeld_ |= fireKeyBit(code);
             refreshFire1(world);
             break;
         }
         case SDL_KEYUP: {
             SDL_Scancode code = e.key.keysym.scancode;
+            keysTaken_ &= ~confirmKeyBit(code);
             keysHeld_ &= ~fireKeyBit(code);
             refreshFire1(world);
             if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
@@ -458,6 +480,7 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys held while the focus went away never see their release.
                 keysHeld_ = 0;
+                keysTaken_ = 0;
                 refreshFire1(world);
                 if (onFocusLost) {
                     onFocusLost();

@@ -53,6 +53,9 @@ class SdlBackend : public Backend {
     // what they mean for the game (a run pauses).
     std::function<void()> onFocusLost;
     std::function<void()> onPauseButton;
+    // Called when Space, Return or keypad Enter goes down: true when the app took the key as a
+    // tap on a button (then, until it is released, the key is not "Fire1").
+    std::function<bool()> onConfirmKey;
 
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
@@ -91,6 +94,7 @@ class SdlBackend : public Backend {
     bool offscreen_ = false;
     std::string rendererName_;
     std::uint32_t keysHeld_ = 0;
+    std::uint32_t keysTaken_ = 0;  // confirm keys the app took as a button's tap
     std::uint32_t padsHeld_ = 0;
     double lastPresent_ = 0.0;
     // The voice playing on each mixer channel (0: none); ids grow, so an old id stops nothing.

@@ -117,6 +117,43 @@ TEST(HouseAds, ACardClosesAtOnceWithItsButtonATapOrBackAndByItselfAfterItsTime) 
     }
 }
 
+TEST(HouseAds, ACardThatRanOutLoadsTheNextFromItsOwnEndNotFromWhenTheKitWasNextAsked) {
+    // Nobody asks the kit anything while the card is up (a finish menu waiting for its
+    // player): the card still went at its time, and the next card loaded from then.
+    Kit k;
+    k.wait(HouseAds::kLoadSeconds + 0.05f);
+    k.ads.show(kDefaultPlacement);
+    ASSERT_NE(k.ads.overlay().card, nullptr);
+    k.wait(HouseAds::kCardSeconds + HouseAds::kLoadSeconds + 0.1f);
+    EXPECT_TRUE(k.ads.isReady("rewardedVideo"))
+        << "the next card has loaded since the last closed by itself";
+    EXPECT_EQ(k.ads.requestsDropped(), 0);
+
+    // Asked every frame (as the app does), the card's listeners hear it close on time.
+    Kit every;
+    every.wait(HouseAds::kLoadSeconds + 0.05f);
+    every.ads.show(kDefaultPlacement);
+    const double shownAt = every.tw.world.time.clock();
+    double heardAt = -1.0;
+    for (int frame = 0; frame < 720 && heardAt < 0.0; ++frame) {
+        every.tw.step();
+        every.ads.update();
+        if (!every.listener.events.empty() &&
+            every.listener.events.back() == "finish interstitial finished") {
+            heardAt = every.tw.world.time.clock();
+        }
+    }
+    EXPECT_NEAR(heardAt - shownAt, HouseAds::kCardSeconds, 0.02);
+}
+
+TEST(HouseAds, ARequestTheGameGaveUpIsCountedAsDropped) {
+    Kit k;
+    k.ads.requestRefused(kDefaultPlacement);
+    k.ads.requestRefused("rewardedVideo");
+    EXPECT_EQ(k.ads.requestsDropped(), 2);
+    EXPECT_EQ(k.ads.cardsShown(), 0);
+}
+
 TEST(HouseAds, TheBannerStaysAtTheTopAndTurnsItsCards) {
     Kit k;
     k.ads.showBanner("Banner");
