@@ -20,6 +20,7 @@
 #include "platform/scene/Object.h"
 #include "platform/scene/World.h"
 #include "player/PlayerManager.h"
+#include "save/SaveManager.h"
 
 namespace dd {
 
@@ -448,6 +449,10 @@ Autoplay::Autoplay(int runs, PilotOptions options)
     records_.reserve(static_cast<std::size_t>(std::clamp(runs, 0, kReservedRuns)));
 }
 
+int Autoplay::powerupStock() {
+    return SaveManager::extraSpeed + SaveManager::shield + SaveManager::sonicWave;
+}
+
 void Autoplay::tap(World& world, const Object& o) {
     // Where the button is drawn, as a player sees it (its animators may have moved it).
     const Widget* w = o.get<Widget>();
@@ -597,6 +602,8 @@ void Autoplay::beforeFrame(World& world) {
             runStartedAt_ = world.time.clock();
             completedAtStart_ = completedMissions(world);
             heartsBefore_ = player != nullptr ? player->newheart : 0;
+            stockBefore_ = powerupStock();
+            revivesBefore_ = SaveManager::revive;
             wasDead_ = false;
         } else if (!finished()) {
             // Tapped again after a pause when a closing menu still lay over the control.
@@ -626,6 +633,11 @@ void Autoplay::beforeFrame(World& world) {
         heartsBefore_ = player->newheart;
         wasDead_ = player->dead;
     }
+    // Spent stock, whether the pilot's tap or anything else spent it (a pick-up only adds).
+    current_.powerupsUsed += std::max(stockBefore_ - powerupStock(), 0);
+    current_.revives += std::max(revivesBefore_ - SaveManager::revive, 0);
+    stockBefore_ = powerupStock();
+    revivesBefore_ = SaveManager::revive;
     pilot_.steer(world);
     if (current_.gaveUp) {
         world.input.setFire1(false);
@@ -636,7 +648,6 @@ void Autoplay::beforeFrame(World& world) {
             std::max(current_.highestMultiplier, level->levelGenerator->SpeedMultiplier());
     }
     if (!current_.gaveUp && tapIfShown(world, "Revive Button", true)) {
-        ++current_.revives;
         return;
     }
     if (current_.gaveUp) {
@@ -644,13 +655,11 @@ void Autoplay::beforeFrame(World& world) {
     } else if (pilot_.cornered()) {
         if (tapIfShown(world, "Sonic Wave Button", true) ||
             tapIfShown(world, "Shield Button", true)) {
-            ++current_.powerupsUsed;
             return;
         }
     } else if ((world.time.clock() - runStartedAt_ < 30.0 || current_.revives > 0) &&
                tapIfShown(world, "Speed Button", true)) {
         // Early in a run for the distance, and after a revive to get the run speeding up again.
-        ++current_.powerupsUsed;
         return;
     }
     const Object* finish = shownObject(world, "FinishMenu");

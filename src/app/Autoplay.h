@@ -170,6 +170,7 @@ class Autoplay {
     enum class Stage { Menu, Waiting, Running };
     void tap(World& world, const Object& o);
     bool tapIfShown(World& world, const char* name, bool needsVisibleFlag);
+    static int powerupStock();
     void watchTorpedoes(const World& world, const LevelManager& level);
     void finishRun(World& world);
 
@@ -187,6 +188,9 @@ class Autoplay {
     float lastDistance_ = 0.0f;
     int completedAtStart_ = 0;
     int heartsBefore_ = 0;
+    // The stocks as the last frame left them: a run counts what it spent, not what it tapped.
+    int stockBefore_ = 0;
+    int revivesBefore_ = 0;
     bool wasDead_ = false;
     RunRecord current_;
     // The warning signs shown now (when each came, at what height), the signs that went out

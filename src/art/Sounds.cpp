@@ -175,6 +175,17 @@ std::vector<float> heartPickup() {
     return out;
 }
 
+// Passing the best distance: a rising fanfare, brighter and longer than a mission's.
+std::vector<float> newBest() {
+    std::vector<float> out;
+    tone(out, 0.0f, 0.1f, noteHz(72), 0.3f, 0.004f, 0.12f);
+    tone(out, 0.08f, 0.1f, noteHz(76), 0.3f, 0.004f, 0.12f);
+    tone(out, 0.16f, 0.1f, noteHz(79), 0.3f, 0.004f, 0.12f);
+    tone(out, 0.24f, 0.35f, noteHz(84), 0.35f, 0.004f, 0.3f);
+    tone(out, 0.24f, 0.35f, noteHz(88), 0.2f, 0.004f, 0.3f);
+    return out;
+}
+
 // A sine by table with linear interpolation, phase in turns: the music has millions of samples.
 struct SineTable {
     static constexpr std::size_t kSize = 4096;
@@ -265,6 +276,7 @@ const std::array kSounds = {
     SoundArt{"sonic-blast", sonicBlast},
     SoundArt{"mission-complete", missionComplete},
     SoundArt{"revive", revive},
+    SoundArt{"new-best", newBest},
     SoundArt{"buy", buy},
     SoundArt{"heart", heartPickup},
     SoundArt{"music", music, true},

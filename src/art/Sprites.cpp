@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "art/Art.h"
@@ -261,6 +262,67 @@ void warning(Painter& p) {
     p.fill(circle({w * 0.5f, h * 0.8f}, w * 0.06f), kBlack);
     p.fill(capsule({w * 0.5f, h * 0.34f}, {w * 0.5f, h * 0.64f}, w * 0.03f), kWhite);
     p.fill(circle({w * 0.5f, h * 0.8f}, w * 0.035f), kWhite);
+}
+
+// The best distance's marker: a buoy riding at the top of a dashed line that reaches the sand,
+// so it reads as a finishing line across the whole sea.
+void bestMarker(Painter& p) {
+    float w = p.width(), h = p.height();
+    for (float y = h * 0.16f; y < h; y += h * 0.06f) {
+        p.fill(box({w * 0.5f, y + h * 0.015f}, {w * 0.06f, h * 0.018f}), rgb(0xFFFFFF, 0.75f));
+    }
+    Shape buoy = ellipse({w * 0.5f, h * 0.09f}, {w * 0.42f, h * 0.07f});
+    p.fillOutlined(buoy, kOrange, outlineOf(kOrange), 2.0f);
+    p.fill(box({w * 0.5f, h * 0.09f}, {w * 0.42f, h * 0.018f}), kWhite);
+}
+
+// Seven-segment digits for numbers painted into the world (the best marker's distance): segments
+// a to g, the usual order, lit per digit.
+constexpr std::array<std::uint8_t, 10> kSegments = {
+    0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F,
+};
+void segments(Painter& p, std::uint8_t lit) {
+    float w = p.width(), h = p.height();
+    float t = w * 0.11f;
+    float l = w * 0.2f, r = w * 0.8f, top = h * 0.1f, mid = h * 0.5f, bottom = h * 0.9f;
+    std::array<std::array<Vec2, 2>, 7> ends = {{{{{l, top}, {r, top}}},
+                                                {{{r, top}, {r, mid}}},
+                                                {{{r, mid}, {r, bottom}}},
+                                                {{{l, bottom}, {r, bottom}}},
+                                                {{{l, mid}, {l, bottom}}},
+                                                {{{l, top}, {l, mid}}},
+                                                {{{l, mid}, {r, mid}}}}};
+    for (int i = 0; i < 7; ++i) {
+        if ((lit >> i) & 1) {
+            p.fill(capsule(ends[i][0], ends[i][1], t + 1.5f), rgb(0x000000, 0.6f));
+        }
+    }
+    for (int i = 0; i < 7; ++i) {
+        if ((lit >> i) & 1) {
+            p.fill(capsule(ends[i][0], ends[i][1], t), kWhite);
+        }
+    }
+}
+template <int N>
+void digit(Painter& p) {
+    segments(p, kSegments[N]);
+}
+// The metre sign after the number: a small "m" of the digits' stroke, two arches on three stems.
+void metreSign(Painter& p) {
+    float w = p.width(), h = p.height();
+    float t = w * 0.1f;
+    float l = w * 0.18f, m = w * 0.5f, r = w * 0.82f, top = h * 0.48f, bottom = h * 0.9f;
+    std::array<std::array<Vec2, 2>, 5> strokes = {{{{{l, top}, {l, bottom}}},
+                                                   {{{m, top}, {m, bottom}}},
+                                                   {{{r, top}, {r, bottom}}},
+                                                   {{{l, top}, {m, top}}},
+                                                   {{{m, top}, {r, top}}}}};
+    for (const auto& s : strokes) {
+        p.fill(capsule(s[0], s[1], t + 1.5f), rgb(0x000000, 0.6f));
+    }
+    for (const auto& s : strokes) {
+        p.fill(capsule(s[0], s[1], t), kWhite);
+    }
 }
 
 // ---- coins and items: round and warm --------------------------------------------------------
@@ -813,6 +875,19 @@ const std::array kSprites = {
     SpriteArt{"flame", 0.3f * U, 0.3f * U, flame},
     SpriteArt{"debris", 0.25f * U, 0.25f * U, debris},
     SpriteArt{"sparkle", 0.4f * U, 0.4f * U, sparkle},
+    // The best distance's marker and the digits of its number.
+    SpriteArt{"best-marker", 0.5f * U, 9.0f * U, bestMarker},
+    SpriteArt{"digit-0", 0.4f * U, 0.6f * U, digit<0>},
+    SpriteArt{"digit-1", 0.4f * U, 0.6f * U, digit<1>},
+    SpriteArt{"digit-2", 0.4f * U, 0.6f * U, digit<2>},
+    SpriteArt{"digit-3", 0.4f * U, 0.6f * U, digit<3>},
+    SpriteArt{"digit-4", 0.4f * U, 0.6f * U, digit<4>},
+    SpriteArt{"digit-5", 0.4f * U, 0.6f * U, digit<5>},
+    SpriteArt{"digit-6", 0.4f * U, 0.6f * U, digit<6>},
+    SpriteArt{"digit-7", 0.4f * U, 0.6f * U, digit<7>},
+    SpriteArt{"digit-8", 0.4f * U, 0.6f * U, digit<8>},
+    SpriteArt{"digit-9", 0.4f * U, 0.6f * U, digit<9>},
+    SpriteArt{"digit-m", 0.4f * U, 0.6f * U, metreSign},
     // Backgrounds: far sea, reef bands and the sand strip, all tiling along x; the hangar.
     SpriteArt{"sea-far", 40.0f * U, 12.0f * U, seaFar, 1.0f, true, Motion::None, 0.0f, 3},
     SpriteArt{"sea-mid", 40.0f * U, 4.0f * U, seaMid, 1.0f, false, Motion::None, 0.0f, 4},

@@ -92,6 +92,9 @@ void AudioManager::PlayPowerupUsed() {
 void AudioManager::PlayRevive() {
     playEffect(reviveClip);
 }
+void AudioManager::PlayNewBest() {
+    playEffect(newBestClip);
+}
 
 void AudioManager::describe(Describer& d) {
     Component::describe(d);
@@ -104,6 +107,7 @@ void AudioManager::describe(Describer& d) {
     d.field("powerupCollectedClip", powerupCollectedClip);
     d.field("powerupUsedClip", powerupUsedClip);
     d.field("reviveClip", reviveClip);
+    d.field("newBestClip", newBestClip);
     d.operation<&AudioManager::ChangeAudioState>("ChangeAudioState");
     d.operation<&AudioManager::PlayMenuClick>("PlayMenuClick");
     d.operation<&AudioManager::PlayMissionComplete>("PlayMissionComplete");
@@ -112,6 +116,7 @@ void AudioManager::describe(Describer& d) {
     d.operation<&AudioManager::PlayPowerupCollected>("PlayPowerupCollected");
     d.operation<&AudioManager::PlayPowerupUsed>("PlayPowerupUsed");
     d.operation<&AudioManager::PlayRevive>("PlayRevive");
+    d.operation<&AudioManager::PlayNewBest>("PlayNewBest");
 }
 
 void resetAudioState() {

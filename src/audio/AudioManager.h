@@ -45,6 +45,8 @@ class AudioManager : public Component {
     std::string powerupCollectedClip;
     std::string powerupUsedClip;
     std::string reviveClip;
+    // Passing the best distance of earlier runs.
+    std::string newBestClip;
     // The switch as this scene sees it (the interface picks its sound button images from it).
     bool audioEnabled = false;
 
@@ -58,6 +60,7 @@ class AudioManager : public Component {
     void PlayPowerupCollected();
     void PlayPowerupUsed();
     void PlayRevive();
+    void PlayNewBest();
 
     // The launch-wide mute of --mute (see above); reset to false between tests.
     static inline bool mutedThisLaunch = false;

@@ -16,6 +16,7 @@
 #include "platform/files/Describe.h"
 #include "platform/scene/Object.h"
 #include "powerups/PowerupManager.h"
+#include "save/PlayRecord.h"
 #include "ui/GUIManager.h"
 
 namespace dd {
@@ -237,6 +238,7 @@ void MissionManager::MissionCompleted(int id) {
         guiManager->ShowMissionComplete(mission->MissionDescription());
     }
     data[static_cast<std::size_t>((*missionID)[static_cast<std::size_t>(id)])] = '1';
+    PlayRecord::CountMissionCompleted();
     SaveData();
     if (guiManager != nullptr && guiManager->InPlayMode()) {
         // During a run the mission keeps its slot, showing its final status, until the next load.

@@ -1,5 +1,6 @@
 // Puts the saved-data record back to its start-of-process values (tests call it between cases).
 // The values here are the initialisers in SaveManager.h and must stay in step with them.
+#include "save/PlayRecord.h"
 #include "save/SaveManager.h"
 
 namespace dd {
@@ -24,6 +25,7 @@ void resetSavedData() {
     SaveManager::missionData.reset();
     SaveManager::missionDataString.clear();
     resetSaveTracking();
+    PlayRecord::Reset();
 }
 
 }  // namespace dd

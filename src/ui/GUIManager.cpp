@@ -21,8 +21,10 @@
 #include "player/PlayerManager.h"
 #include "powerups/PowerupManager.h"
 #include "save/Coins.h"
+#include "save/PlayRecord.h"
 #include "save/Purchase.h"
 #include "save/SaveManager.h"
+#include "ui/RunRecorder.h"
 
 namespace dd {
 
@@ -461,6 +463,7 @@ void GUIManager::HidePowerup(Animator* anim) {
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlayPowerupUsed();
     }
+    PlayRecord::CountPowerupUsed();
     if (stock == &SaveManager::extraSpeed) {
         SaveManager::extraSpeed -= 1;
         powerupManager->ExtraSpeed();
@@ -507,6 +510,7 @@ void GUIManager::RevivePlayer() {
         return;
     }
     SaveManager::revive -= 1;
+    PlayRecord::CountPowerupUsed();
     SaveManager::SaveData();
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlayRevive();
@@ -536,6 +540,9 @@ void GUIManager::ShowFinishMenu() {
     if (finishDistanceText != nullptr) {
         showNumber(finishDistanceText, distanceTraveled);
         finishDistanceText->text.push_back('M');
+    }
+    if (runRecorder != nullptr) {
+        runRecorder->RunFinished(distanceTraveled, collectedCoins);
     }
     // The total before this run's coins are added.
     showNumber(finishCoinText, SaveManager::coinAmmount);
@@ -754,6 +761,7 @@ void GUIManager::describe(Describer& d) {
     d.field("coinText", coinText);
     d.field("finishDistanceText", finishDistanceText);
     d.field("finishCoinText", finishCoinText);
+    d.field("runRecorder", runRecorder);
     d.field("mainUI", mainUI);
     d.field("arrowSprites", arrowSprites);
     d.field("audioSprites", audioSprites);

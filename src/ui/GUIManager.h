@@ -23,6 +23,7 @@ class Node;
 class Object;
 class PlayerManager;
 class PowerupManager;
+class RunRecorder;
 class Text;
 
 class GUIManager : public Component {
@@ -37,6 +38,8 @@ class GUIManager : public Component {
     Text* coinText = nullptr;
     Text* finishDistanceText = nullptr;
     Text* finishCoinText = nullptr;
+    // Keeps the record of play and the best distance; none in a scene without records.
+    RunRecorder* runRecorder = nullptr;
     // The HUD and the power-up buttons, shown while a run is being played.
     Object* mainUI = nullptr;
     // The top menu's arrow: 0 closed, 1 open.

@@ -1,11 +1,13 @@
-// Registers the in-run interface's component type with the scene loader.
+// Registers the in-run interface's component types with the scene loader.
 #include "platform/files/Describe.h"
 #include "ui/GUIManager.h"
+#include "ui/RunRecorder.h"
 
 namespace dd {
 
 void registerUITypes() {
     ComponentRegistry::add<GUIManager>(GUIManager::kTypeName);
+    ComponentRegistry::add<RunRecorder>(RunRecorder::kTypeName);
 }
 
 }  // namespace dd
