@@ -81,8 +81,10 @@ TEST(App, TwoLaunchesInOneProcessPlayTheSameGame) {
         auto dir = std::filesystem::temp_directory_path() /
                    (std::string(name) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
-        Outcome o = run({"--headless", "--autoplay", "--runs", "2", "--seed", "4", "--seconds",
-                         "300", "--data-dir", dir.string()});
+        // A pilot as slow as a person, so that its runs end within the time given.
+        Outcome o =
+            run({"--headless", "--autoplay", "--runs", "2", "--seed", "4", "--reaction-delay",
+                 "0.35", "--seconds", "300", "--data-dir", dir.string()});
         std::filesystem::remove_all(dir);
         EXPECT_EQ(o.status, 0) << o.err;
         return o.out;
