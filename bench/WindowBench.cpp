@@ -40,6 +40,7 @@ void drawnFrames(benchmark::State& state, bool drawOnly, bool menu) {
     registerGameTypes();
     bench::BenchSave save("window");
     SdlOptions o;
+    o.catalogue = &art::catalogue();
     o.offscreen = true;
     o.mute = true;
     std::string why;
@@ -121,6 +122,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     double artMs = 0.0, soundMs = 0.0;
     for (auto _ : state) {
         SdlOptions o;
+        o.catalogue = &art::catalogue();
         o.offscreen = true;
         o.mute = false;  // the sound is made too (on the dummy audio driver)
         std::string why;

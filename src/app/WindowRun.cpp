@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "ads/HouseAdDeck.h"
+#include "art/Art.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
 #include "platform/ads/HouseAds.h"
@@ -138,6 +139,7 @@ void startRun(World& world) {
 SdlOptions windowOptions(const AppOptions& o) {
     const bool screenshot = !o.screenshot.empty();
     SdlOptions so;
+    so.catalogue = &art::catalogue();
     so.fullscreen = o.fullscreen;
     // --mute silences the scenes' sound switch for this launch, not the sound device: the
     // player may turn the sound on in the game and hear it.
@@ -161,6 +163,9 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
 
     PreferenceStore store(PreferenceStore::defaultFile(o.dataDir));
     PreferenceStore::setShared(&store);
+    // The system may end the game without another word once it is sent away: the save is
+    // written first.
+    backend->onTerminate = [&store] { store.flush(); };
     int status = 0;
     {
         World world;
@@ -169,9 +174,15 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
         HouseAds ads(world.time, houseAdDeck());
         ads.setEnabled(!o.noAds);
         HouseAds::install(&ads);
+        // A press on an advert card on screen is the card's; the game sees what it leaves.
+        world.input.setOverlay(&ads);
         struct Uninstall {
-            ~Uninstall() { HouseAds::install(nullptr); }
-        } uninstallAds;
+            World& world;
+            ~Uninstall() {
+                world.input.setOverlay(nullptr);
+                HouseAds::install(nullptr);
+            }
+        } uninstallAds{world};
         if (FirstScene opened = openFirstScene(world, o, scenes, err); opened != FirstScene::Open) {
             if (opened == FirstScene::NotFound && o.scene.empty()) {
                 err << "Start in a scene file with --scene FILE (scripts/play does this while the "

@@ -6,15 +6,13 @@
 #include <string_view>
 
 #include "art/Painter.h"
+#include "platform/media/Catalogue.h"
 
 namespace dd::art {
 
-// How the window draws a sprite beyond stretching it over its rectangle.
-enum class Motion {
-    None,
-    Spin,   // turns about its vertical axis by squashing x (coins)
-    Pulse,  // breathes in scale a little (items, the shield bubble)
-};
+// How the window draws a sprite beyond stretching it over its rectangle: spin (coins), pulse
+// (items, the shield bubble).
+using Motion = SpriteMotion;
 
 struct SpriteArt {
     std::string_view name;
@@ -34,24 +32,21 @@ struct SpriteArt {
     int repeat = 1;
 };
 
-// World units to interface pixels at 1280x720: the camera shows 10 units of height.
-inline constexpr float kDesignPixelsPerUnit = 72.0f;
+using dd::kDesignPixelsPerUnit;
 
 std::span<const SpriteArt> sprites();
 const SpriteArt* findSprite(std::string_view name);
 bool hasSprite(std::string_view name);
 // Paints one sprite at `scale` times its design size (times its density).
 Picture paintSprite(const SpriteArt& art, float scale);
+// Paints one sprite into exactly width x height pixels (one repeat of a repeating one).
+Picture paintSprite(const SpriteArt& art, int width, int height);
 
 // The sprite a particle emitter draws, chosen by its object's name (the scenes name effects
 // "ExplosionParticle", "CoinParticle", "TorpedoFire", "Trail" ...); bubbles when none matches.
-struct ParticleLook {
-    std::string_view sprite;
-    float growth;  // size at the end of a particle's life, as a multiple of its start
-    float wobble;  // sideways sway, world units
-    float rise;    // upward drift, world units per second
-    bool tinted;   // drawn in the emitter's colour
-};
 ParticleLook particleLook(std::string_view objectName);
+
+// All of the above as the catalogue a window backend draws and plays from (sounds included).
+const Catalogue& catalogue();
 
 }  // namespace dd::art

@@ -183,14 +183,25 @@ Shape arc(Vec2 c, float r, float t, float from, float to) {
 }  // namespace shape
 
 Painter::Painter(float designWidth, float designHeight, float scale)
+    : Painter(designWidth, designHeight,
+              std::max(1, static_cast<int>(std::lround(designWidth * scale))),
+              std::max(1, static_cast<int>(std::lround(designHeight * scale)))) {
+    scaleX_ = scaleY_ = scale_ = scale;
+}
+
+Painter::Painter(float designWidth, float designHeight, int pixelWidth, int pixelHeight)
     : w_(designWidth),
       h_(designHeight),
-      scale_(scale),
       iw_(designWidth),
       ih_(designHeight),
-      pw_(std::max(1, static_cast<int>(std::lround(designWidth * scale)))),
-      ph_(std::max(1, static_cast<int>(std::lround(designHeight * scale)))),
-      buf_(static_cast<std::size_t>(pw_) * ph_, Color{0, 0, 0, 0}) {}
+      pw_(std::max(1, pixelWidth)),
+      ph_(std::max(1, pixelHeight)),
+      buf_(static_cast<std::size_t>(pw_) * ph_, Color{0, 0, 0, 0}) {
+    scaleX_ = static_cast<float>(pw_) / std::max(designWidth, 1e-6f);
+    scaleY_ = static_cast<float>(ph_) / std::max(designHeight, 1e-6f);
+    // Edges stay about a pixel soft along the axis that is drawn finer.
+    scale_ = std::min(scaleX_, scaleY_);
+}
 
 void Painter::blend(int x, int y, Color c, float coverage) {
     float a = c.a * coverage;
@@ -214,14 +225,14 @@ void Painter::blend(int x, int y, Color c, float coverage) {
 
 void Painter::fill(const Shape& s, const Paint& paint) {
     Vec2 lo = off_ + s.min * k_, hi = off_ + s.max * k_;
-    int x0 = std::max(0, static_cast<int>(std::floor(lo.x * scale_)) - 1);
-    int y0 = std::max(0, static_cast<int>(std::floor(lo.y * scale_)) - 1);
-    int x1 = std::min(pw_ - 1, static_cast<int>(std::ceil(hi.x * scale_)) + 1);
-    int y1 = std::min(ph_ - 1, static_cast<int>(std::ceil(hi.y * scale_)) + 1);
+    int x0 = std::max(0, static_cast<int>(std::floor(lo.x * scaleX_)) - 1);
+    int y0 = std::max(0, static_cast<int>(std::floor(lo.y * scaleY_)) - 1);
+    int x1 = std::min(pw_ - 1, static_cast<int>(std::ceil(hi.x * scaleX_)) + 1);
+    int y1 = std::min(ph_ - 1, static_cast<int>(std::ceil(hi.y * scaleY_)) + 1);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            Vec2 p{(static_cast<float>(x) + 0.5f) / scale_,
-                   (static_cast<float>(y) + 0.5f) / scale_};
+            Vec2 p{(static_cast<float>(x) + 0.5f) / scaleX_,
+                   (static_cast<float>(y) + 0.5f) / scaleY_};
             Vec2 q = (p - off_) * (1.0f / k_);
             float d = s(q) * k_ * scale_;
             float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
@@ -252,8 +263,8 @@ void Painter::fillLit(const Shape& s, Color body, Color outline, float top, floa
 void Painter::flood(const Paint& paint) {
     for (int y = 0; y < ph_; ++y) {
         for (int x = 0; x < pw_; ++x) {
-            Vec2 p{(static_cast<float>(x) + 0.5f) / scale_,
-                   (static_cast<float>(y) + 0.5f) / scale_};
+            Vec2 p{(static_cast<float>(x) + 0.5f) / scaleX_,
+                   (static_cast<float>(y) + 0.5f) / scaleY_};
             blend(x, y, paint(p), 1.0f);
         }
     }

@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/media/Picture.h"
 
 namespace dd::art {
 
-// 32-bit RGBA pixels, straight alpha, rows from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xAABBGGRR in memory order R, G, B, A
-    std::uint8_t r(int x, int y) const { return pixels[y * width + x] & 0xFF; }
-    std::uint8_t a(int x, int y) const { return pixels[y * width + x] >> 24; }
-};
+using Picture = dd::Picture;
 
 // A colour from "#RRGGBB" written as 0xRRGGBB, with an alpha.
 constexpr Color rgb(std::uint32_t hex, float alpha = 1.0f) {
@@ -68,6 +62,9 @@ class Painter {
   public:
     // A picture of design size w x h drawn at `scale` pixels per design unit.
     Painter(float designWidth, float designHeight, float scale);
+    // The same design filling a picture of exactly pixelWidth x pixelHeight (stretched when
+    // their proportions differ).
+    Painter(float designWidth, float designHeight, int pixelWidth, int pixelHeight);
 
     float width() const { return iw_; }
     float height() const { return ih_; }
@@ -95,7 +92,9 @@ class Painter {
 
   private:
     void blend(int x, int y, Color c, float coverage);
-    float w_, h_, scale_;
+    float w_, h_;
+    float scale_ = 1.0f;  // the finer of the two axes' pixels per design unit
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
     Vec2 off_{};
     float k_ = 1.0f;
     float iw_, ih_;

@@ -956,9 +956,15 @@ Picture paintSprite(const SpriteArt& art, float scale) {
     return p.finish();
 }
 
+Picture paintSprite(const SpriteArt& art, int width, int height) {
+    Painter p(art.width / static_cast<float>(art.repeat), art.height, width, height);
+    art.paint(p);
+    return p.finish();
+}
+
 ParticleLook particleLook(std::string_view name) {
     if (name.find("Explosion") != std::string_view::npos) {
-        return {"spark", 2.5f, 0.0f, 0.0f, true};
+        return {"spark", 2.5f, 0.0f, 0.0f, true, true};
     }
     if (name.find("Coin") != std::string_view::npos) {
         return {"sparkle", 0.3f, 0.0f, 0.0f, true};

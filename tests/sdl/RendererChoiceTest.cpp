@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "art/Art.h"
 #include "core/LevelManager.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/scene/World.h"
@@ -105,6 +106,7 @@ TEST(RendererChoice, TellsAGlThatDrawsOnTheCpu) {
 // A frame of the run fixture two seconds into its run, drawn by a backend of its own.
 ScreenImage drawnFrame(bool offscreen, std::string* renderer) {
     SdlOptions o;
+    o.catalogue = &art::catalogue();
     o.offscreen = offscreen;
     o.mute = true;
     o.vsync = false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "TestWorld.h"
 #include "ads/HouseAdDeck.h"
@@ -20,6 +22,7 @@ class SdlInput : public ::testing::Test {
     void SetUp() override {
         backend.onFocusLost = nullptr;
         backend.onPauseButton = nullptr;
+        backend.onTerminate = nullptr;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         tw.world.setBackend(&backend);
         // A button in the middle of the canvas, bound to nothing: presses are counted.
@@ -126,10 +129,15 @@ TEST_F(SdlInput, APressOnAButtonPressesItAndNeverThrusts) {
     }
 }
 
-TEST_F(SdlInput, FocusLossAndPadStartReachTheApp) {
+TEST_F(SdlInput, FocusLossPadStartAndTheEndReachTheApp) {
     int focusLost = 0, pauses = 0;
-    backend.onFocusLost = [&] { ++focusLost; };
+    std::vector<std::string> told;
+    backend.onFocusLost = [&] {
+        ++focusLost;
+        told.push_back("focus");
+    };
     backend.onPauseButton = [&] { ++pauses; };
+    backend.onTerminate = [&] { told.push_back("terminate"); };
     test::pushKey(SDL_SCANCODE_SPACE, true);
     tw.step();
     ASSERT_TRUE(tw.world.input.getButton("Fire1"));
@@ -141,11 +149,21 @@ TEST_F(SdlInput, FocusLossAndPadStartReachTheApp) {
     test::pushPad(SDL_CONTROLLER_BUTTON_START, true);
     tw.step();
     EXPECT_EQ(pauses, 1);
+    // Sent to the background or ended by the system: the app saves first, then pauses.
+    for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_TERMINATING}) {
+        told.clear();
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+        tw.step();
+        EXPECT_EQ(told, (std::vector<std::string>{"terminate", "focus"}));
+    }
 }
 
 TEST_F(SdlInput, APressOnAnAdvertCardIsTheCardsAlone) {
     HouseAds ads(tw.world.time, houseAdDeck());
     HouseAds::install(&ads);
+    tw.world.input.setOverlay(&ads);  // as the window run sets it
     ads.initialize("1111111", false);
     tw.stepSeconds(HouseAds::kLoadSeconds + 0.1f);
     ASSERT_TRUE(ads.isReady(HouseAds::kRewardedPlacement));
@@ -172,6 +190,7 @@ TEST_F(SdlInput, APressOnAnAdvertCardIsTheCardsAlone) {
     EXPECT_TRUE(tw.world.input.getButton("Fire1"));
     test::pushMouse(100, 100, false);
     tw.step();
+    tw.world.input.setOverlay(nullptr);
     HouseAds::install(nullptr);
 }
 

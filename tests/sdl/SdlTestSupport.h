@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "art/Art.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace dd::test {
@@ -16,6 +17,7 @@ inline SdlBackend& sdlBackend() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         SdlOptions o;
+        o.catalogue = &art::catalogue();
         o.offscreen = true;
         o.mute = true;
         std::string why;

@@ -20,8 +20,8 @@
 //
 // For a window backend: draw overlay() over the frame (banner strip in kBannerRect, the dimmed
 // screen and the card in kCardRect with its close button in kCloseRect; canvas units of the
-// 1280x720 interface, origin at the lower left), and offer each press to pressAt() and each back
-// key to backPressed() before the game sees it: when they return true, the press was the card's.
+// 1280x720 interface, origin at the lower left). The kit is the world input's PressOverlay while
+// it shows: each press and back key goes to pressAt() and backPressed() before the game sees it.
 #pragma once
 
 #include <span>
@@ -31,6 +31,7 @@
 
 #include "platform/Math.h"
 #include "platform/ads/AdKits.h"
+#include "platform/media/Input.h"
 
 namespace dd {
 
@@ -66,7 +67,7 @@ struct AdOverlay {
     bool testMode = false;         // label the adverts "Test advert"
 };
 
-class HouseAds final : public VideoAdKit {
+class HouseAds final : public VideoAdKit, public PressOverlay {
   public:
     static constexpr float kLoadSeconds = 1.0f;
     static constexpr float kInterstitialGap = 90.0f;
@@ -117,8 +118,8 @@ class HouseAds final : public VideoAdKit {
     // Drawing and input.
     AdOverlay overlay();
     BannerPosition bannerPosition() const { return bannerPosition_; }
-    bool pressAt(Vec2 canvasPoint);
-    bool backPressed();
+    bool pressAt(Vec2 canvasPoint) override;
+    bool backPressed() override;
 
     // What happened, for tests and the log.
     int cardsShown() const { return cardsShown_; }

@@ -3,6 +3,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "platform/scene/World.h"
@@ -17,6 +18,11 @@ bool HeadlessBackend::pollInput(World& world) {
 void HeadlessBackend::draw(World& world) {
     (void)world;
     ++framesDrawn_;
+}
+
+double HeadlessBackend::now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 ScreenImage HeadlessBackend::capture(World& world) {

@@ -15,6 +15,7 @@ class HeadlessBackend : public Backend {
     bool pollInput(World& world) override;
     void draw(World& world) override;
     ScreenImage capture(World& world) override;
+    double now() const override;
     int playClip(std::string_view clip, bool loop, float volume) override;
     void stopVoice(int voice) override;
 

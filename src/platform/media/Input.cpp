@@ -1,4 +1,5 @@
-// Input sampling: the pending events of the backend become this frame's events.
+// Input sampling: the pending events of the backend become this frame's events, less what an
+// overlay over the game takes.
 // Only "Fire1" is a virtual button; anything else reads as not held.
 #include "platform/media/Input.h"
 
@@ -9,10 +10,16 @@ bool Input::getButton(std::string_view name) const {
 }
 
 void Input::sample() {
-    backReleased_ = backPending_;
+    backReleased_ = backPending_ && (overlay_ == nullptr || !overlay_->backPressed());
     backPending_ = false;
     frame_.clear();
-    frame_.insert(frame_.end(), pending_.begin(), pending_.end());
+    for (const PointerEvent& e : pending_) {
+        // A press the overlay takes never reaches the game (its release does: nothing holds it).
+        if (e.down && overlay_ != nullptr && overlay_->pressAt(e.position)) {
+            continue;
+        }
+        frame_.push_back(e);
+    }
     pending_.clear();
 }
 

@@ -16,6 +16,17 @@ struct PointerEvent {
     int pointerId = 0;
 };
 
+// Something drawn over the whole game that takes presses before the game sees them (an advert
+// card on screen). True when the press or the back key was its own.
+class PressOverlay {
+  public:
+    virtual bool pressAt(Vec2 canvasPoint) = 0;
+    virtual bool backPressed() = 0;
+
+  protected:
+    ~PressOverlay() = default;
+};
+
 class Input {
   public:
     Input() {
@@ -35,6 +46,9 @@ class Input {
     void releaseBack() { backPending_ = true; }
     void pushPointer(PointerEvent event) { pending_.push_back(event); }
 
+    // The overlay offered each press down and each back key first (null: none).
+    void setOverlay(PressOverlay* overlay) { overlay_ = overlay; }
+
     // The world calls this at step 1 of a frame.
     void sample();
 
@@ -43,6 +57,7 @@ class Input {
     bool fire1Pointer_ = false;
     bool backPending_ = false;
     bool backReleased_ = false;
+    PressOverlay* overlay_ = nullptr;
     std::vector<PointerEvent> pending_;
     std::vector<PointerEvent> frame_;
 };

@@ -17,13 +17,10 @@
 #include <system_error>
 #include <thread>
 
-#include "art/Sounds.h"
 #include "platform/Log.h"
-#include "platform/ads/HouseAds.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlImpl.h"
-#include "platform/store/PreferenceStore.h"
 
 namespace dd {
 
@@ -135,6 +132,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     };
     // The game handles its own quit: SDL turns SIGINT/SIGTERM (a desktop logging out) into
     // SDL_QUIT, which ends the loop and flushes the save.
+    if (o.catalogue == nullptr) {
+        return fail("no catalogue of pictures and clips to draw from");
+    }
     auto unset = [](const char* name) {
         const char* v = std::getenv(name);
         return v == nullptr || *v == '\0';
@@ -181,6 +181,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
 #endif
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     Impl& m = *b->impl_;
+    m.catalogue = o.catalogue;
     b->offscreen_ = o.offscreen;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= o.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
@@ -228,6 +229,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m.renderer, &info);
     b->rendererName_ = info.name != nullptr ? info.name : "";
+    // 0 when the renderer names no limit (the software one); 8,192 keeps to what WebGL allows.
+    m.textureLimit = info.max_texture_width > 0 ? std::min(info.max_texture_width, 8192) : 8192;
+    m.maxTextureWidth = m.textureLimit;
     // The software renderer may report vsync without waiting for any screen: it gets the cap.
     b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && b->rendererName_ != "software";
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
@@ -298,6 +302,31 @@ std::size_t SdlBackend::spriteCount() const {
     return impl_->textures.size();
 }
 
+int SdlBackend::maxTextureWidth() const {
+    return impl_->maxTextureWidth;
+}
+
+void SdlBackend::limitTextureWidth(int pixels) {
+    impl_->maxTextureWidth = std::clamp(pixels, 64, impl_->textureLimit);
+    for (auto& [size, f] : impl_->fonts) {
+        SDL_DestroyTexture(f.texture);
+    }
+    impl_->fonts.clear();
+}
+
+int SdlBackend::widestTexture() const {
+    int widest = 0;
+    for (const auto& [name, t] : impl_->textures) {
+        widest = std::max(widest, t.width);
+    }
+    for (const auto& [size, f] : impl_->fonts) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(f.texture, nullptr, nullptr, &w, &h);
+        widest = std::max(widest, w);
+    }
+    return widest;
+}
+
 std::size_t SdlBackend::fontCount() const {
     return impl_->fonts.size();
 }
@@ -327,24 +356,6 @@ void SdlBackend::updateSize(World& world) {
     fit_ = CanvasFit::of(pw, ph);
     world.screen.width = fit_.windowWidth;
     world.screen.height = fit_.windowHeight;
-}
-
-// A press goes to an advert card on screen first; only what the card does not take reaches the
-// game.
-void SdlBackend::pointer(World& world, PointerEvent event) {
-    HouseAds* ads = HouseAds::installed();
-    if (event.down && ads != nullptr && ads->pressAt(event.position)) {
-        return;
-    }
-    world.input.pushPointer(event);
-}
-
-void SdlBackend::backReleased(World& world) {
-    HouseAds* ads = HouseAds::installed();
-    if (ads != nullptr && ads->backPressed()) {
-        return;
-    }
-    world.input.releaseBack();
 }
 
 void SdlBackend::refreshFire1(World& world) {
@@ -403,16 +414,16 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
             refreshFire1(world);
             if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
                 code == SDL_SCANCODE_AC_BACK) {
-                backReleased(world);
+                world.input.releaseBack();
             }
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                pointer(world,
-                        {toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                         e.type == SDL_MOUSEBUTTONDOWN, 0});
+                world.input.pushPointer(
+                    {toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                     e.type == SDL_MOUSEBUTTONDOWN, 0});
             }
             break;
         case SDL_FINGERDOWN:
@@ -438,7 +449,7 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
             }
             Vec2 at = fit_.toCanvas(e.tfinger.x * static_cast<float>(fit_.windowWidth),
                                     e.tfinger.y * static_cast<float>(fit_.windowHeight));
-            pointer(world, {at, e.type == SDL_FINGERDOWN, slot + 1});
+            world.input.pushPointer({at, e.type == SDL_FINGERDOWN, slot + 1});
             if (e.type == SDL_FINGERUP) {
                 m.fingerUsed[static_cast<std::size_t>(slot)] = false;
             }
@@ -470,7 +481,7 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
                 padsHeld_ = down ? (padsHeld_ | bit) : (padsHeld_ & ~bit);
                 refreshFire1(world);
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && !down) {
-                backReleased(world);
+                world.input.releaseBack();
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && down && onPauseButton) {
                 onPauseButton();
             }
@@ -491,9 +502,9 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_TERMINATING:
-            // The system may end the game from here without another word: save now.
-            if (PreferenceStore* store = PreferenceStore::shared()) {
-                store->flush();
+            // The system may end the game from here without another word.
+            if (onTerminate) {
+                onTerminate();
             }
             if (onFocusLost) {
                 onFocusLost();
@@ -517,14 +528,15 @@ void SdlBackend::makeSound() {
     wantSound_ = false;
     auto t0 = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(art::kSampleRate, AUDIO_S16SYS, 2, 1024) == 0) {
+        Mix_OpenAudio(m.catalogue->sampleRate(), AUDIO_S16SYS, 2, 1024) == 0) {
         audioOpen_ = true;
         Mix_AllocateChannels(static_cast<int>(channelVoice_.size()));
         Mix_ReserveChannels(1);  // channel 0 is the music's
-        for (const art::SoundArt& s : art::sounds()) {
-            Impl::Clip& clip = m.clips[s.name];
-            clip.samples = art::synthesize(s);
-            clip.music = s.music;
+        for (std::size_t i = 0; i < m.catalogue->clipCount(); ++i) {
+            ClipInfo info = m.catalogue->clip(i);
+            Impl::Clip& clip = m.clips[info.name];
+            clip.samples = m.catalogue->synthesize(i);
+            clip.music = info.music;
             clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
                                            static_cast<Uint32>(clip.samples.size() * 2));
         }

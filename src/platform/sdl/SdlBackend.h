@@ -1,5 +1,6 @@
 // The desktop backend: an SDL2 window and renderer, SDL2_ttf text, SDL2_mixer sound, and the
-// keys, mouse, touch and game controllers fed into the world's input. Only src/app includes it.
+// keys, mouse, touch and game controllers fed into the world's input. It draws and plays what the
+// catalogue the app hands it holds. Only src/app includes it.
 #pragma once
 
 #include <array>
@@ -9,12 +10,15 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/media/Catalogue.h"
 #include "platform/media/Input.h"
 #include "platform/sdl/Canvas.h"
 
 namespace dd {
 
 struct SdlOptions {
+    // The pictures and clips to draw and play; it must outlive the backend.
+    const Catalogue* catalogue = nullptr;
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -28,7 +32,7 @@ struct SdlOptions {
 class SdlBackend : public Backend {
   public:
     // Opens the window (and the sound when not muted; no sound device is not an error).
-    // Null with the reason in `error` when there is no display or SDL fails.
+    // Null with the reason in `error` when there is no display or SDL fails, or no catalogue.
     static std::unique_ptr<SdlBackend> create(const SdlOptions& options, std::string* error);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -41,21 +45,12 @@ class SdlBackend : public Backend {
     void stopVoice(int voice) override;
 
     // Shows the drawn frame; with no vsync, waits so that frames are at most `kFrameCap` a second.
-    void present();
+    void present() override;
     static constexpr int kFrameCap = 60;
     // Carries out the drawing queued for this frame (SDL batches it until the frame is shown or
     // read); the benchmarks call it to time the drawing itself.
     void finishDrawing();
-    // Seconds on a monotonic clock.
-    double now() const;
-
-    // Called from pollInput: the window lost focus / a pad's Start was pressed. The app decides
-    // what they mean for the game (a run pauses).
-    std::function<void()> onFocusLost;
-    std::function<void()> onPauseButton;
-    // Called when Space, Return or keypad Enter goes down: true when the app took the key as a
-    // tap on a button (then, until it is released, the key is not "Fire1").
-    std::function<bool()> onConfirmKey;
+    double now() const override;
 
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
@@ -70,8 +65,15 @@ class SdlBackend : public Backend {
     double artMilliseconds() const { return artMs_; }
     double soundMilliseconds() const { return soundMs_; }
     std::size_t spriteCount() const;
-    // Text sizes held ready to draw (one strip of glyphs each).
+    // Text sizes held ready to draw (one strip of glyphs each, in rows no wider than
+    // maxTextureWidth()).
     std::size_t fontCount() const;
+    int maxTextureWidth() const;
+    // Sets the widest texture made, up to the renderer's own limit, as a GPU with a smaller limit
+    // would have it (text sizes are made again); tests use it.
+    void limitTextureWidth(int pixels);
+    // The widest sprite or glyph strip held, in pixels.
+    int widestTexture() const;
     // The pixels of every sprite and glyph strip held, in bytes (4 a pixel).
     std::size_t textureBytes() const;
 
@@ -82,8 +84,6 @@ class SdlBackend : public Backend {
     void handleEvent(World& world, const void* event);
     void updateSize(World& world);
     void refreshFire1(World& world);
-    void pointer(World& world, PointerEvent event);
-    void backReleased(World& world);
     void makeSound();
 
     std::unique_ptr<Impl> impl_;

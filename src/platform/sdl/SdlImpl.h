@@ -1,5 +1,5 @@
-// The SDL backend's insides, shared by its input/sound part and its drawing part.
-// Only the files of src/platform/sdl include this.
+// The SDL backend's insides, shared by its input/sound part and its drawing parts (textures,
+// text, the frame's passes, the advert overlay). Only the files of src/platform/sdl include this.
 #pragma once
 
 #include <SDL.h>
@@ -13,8 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "art/Art.h"
 #include "platform/Math.h"
+#include "platform/media/Catalogue.h"
+#include "platform/media/Particles.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace dd {
@@ -29,10 +30,11 @@ struct SdlTexture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    const art::SpriteArt* art = nullptr;
+    SpriteInfo art;
 };
 
-// One font size: a strip of glyphs (ASCII) and the same glyphs outlined.
+// One font size: its glyphs (ASCII) and the same glyphs outlined, packed in rows of a strip no
+// wider than the renderer's largest texture.
 struct GlyphFont {
     struct Glyph {
         SDL_Rect fill{};
@@ -46,26 +48,6 @@ struct GlyphFont {
     std::uint64_t used = 0;  // the last frame that drew with it
 };
 
-struct Particle {
-    Vec2 position;
-    Vec2 velocity;
-    float age = 0.0f;
-    float life = 1.0f;
-    float size = 0.1f;
-    float phase = 0.0f;
-    int kind = 0;
-};
-
-struct EmitterState {
-    std::vector<Particle> particles;
-    float accumulator = 0.0f;
-    float elapsed = 0.0f;
-    int plays = -1;
-    int clears = 0;
-    std::uint64_t seen = 0;
-    art::ParticleLook look{};
-};
-
 struct DrawItem {
     int layer;
     int order;
@@ -73,9 +55,22 @@ struct DrawItem {
     const SpriteRenderer* renderer;
 };
 
+// Where the frame is drawn: the window's pixels, the canvas in them and the camera.
+struct FrameView {
+    const CanvasFit& fit;
+    const Camera& camera;
+    int width;
+    int height;
+    float pixelsPerUnit;
+    float time;
+};
+
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    const Catalogue* catalogue = nullptr;
+    int textureLimit = 8192;     // the renderer's own
+    int maxTextureWidth = 8192;  // what is made: the renderer's limit or lower
     std::unordered_map<std::string_view, SdlTexture> textures;
     std::unordered_map<int, GlyphFont> fonts;
     TTF_Font* fontProbe = nullptr;
@@ -99,36 +94,43 @@ struct SdlBackend::Impl {
     std::vector<const Widget*> widgets;
     std::vector<ParticleEmitter*> emitters;
     std::vector<DrawItem> items;
-    std::unordered_map<const ParticleEmitter*, EmitterState> particles;
-    std::uint32_t random = 0x2545F491u;
+    ParticleField particles;
 
     float spriteScale = 1.0f;  // pixels per design pixel the art was painted at
 
-    float nextRandom() {
-        random ^= random << 13;
-        random ^= random >> 17;
-        random ^= random << 5;
-        return static_cast<float>(random & 0xFFFFFF) / 16777215.0f;
-    }
-
-    // Drawing (SdlDraw.cpp).
+    // Textures (SdlTextures.cpp).
     bool makeArt(float scale, std::string* error);
-    void drawFrame(World& world, const CanvasFit& fit, const Camera& camera);
-    void refreshScene(World& world);
     // The sprite's texture, painted now if it was not yet; null for a name the art lacks.
     const SdlTexture* texture(std::string_view name);
     void paintSceneArt(World& world);
+    void release();
+
+    // The frame (SdlDraw.cpp): the live things gathered, then each pass.
+    void refreshScene(World& world);
+    void drawFrame(World& world, const CanvasFit& fit, const Camera& camera);
+    void drawWorld(const FrameView& view);
+    void drawTiled(const SpriteRenderer& r, const SdlTexture& tex, Vec2 centre, float w, float h,
+                   int windowWidth);
+    void drawParticles(const FrameView& view);
+    void drawCanvas(World& world, const FrameView& view);
     void drawSliced(const SdlTexture& tex, const SDL_FRect& dst, float canvasScale);
-    void drawWrapped(std::string_view text, float x, float y, float width, int pixelSize,
-                     Color color);
+
+    // The advert overlay (SdlAdverts.cpp).
     void drawAdverts(const CanvasFit& fit);
+
+    // Text (SdlText.cpp).
     GlyphFont* font(int pixelSize);
     void forgetUnusedFonts();
     static constexpr std::size_t kKeptFonts = 12;
     static constexpr std::uint64_t kFontLinger = 120;  // frames
     void drawText(std::string_view text, float x, float y, int pixelSize, int align, Color color);
+    void drawWrapped(std::string_view text, float x, float y, float width, int pixelSize,
+                     Color color);
     float textWidth(std::string_view text, int pixelSize);
-    void release();
 };
+
+// Shared by the drawing files.
+Uint8 colorByte(float v);
+void tint(SDL_Texture* t, Color c);
 
 }  // namespace dd

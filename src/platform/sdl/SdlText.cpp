@@ -1,0 +1,188 @@
+// The SDL backend's text: a strip of glyphs per text size (made with SDL_ttf when a size is first
+// drawn, let go when unused), lines drawn glyph by glyph with an outline, words wrapped.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/sdl/GlyphRows.h"
+#include "platform/sdl/SdlImpl.h"
+
+namespace dd {
+
+namespace {
+
+const Color kTextOutline{11.0f / 255.0f, 30.0f / 255.0f, 58.0f / 255.0f, 1.0f};
+
+}  // namespace
+
+GlyphFont* SdlBackend::Impl::font(int px) {
+    px = std::clamp(px, 6, 400);
+    if (auto it = fonts.find(px); it != fonts.end()) {
+        it->second.used = frameStamp;
+        return &it->second;
+    }
+    forgetUnusedFonts();
+    TTF_Font* f = TTF_OpenFont(DEEPDASH_FONT_FILE, px);
+    if (f == nullptr) {
+        return nullptr;
+    }
+    GlyphFont g;
+    g.height = TTF_FontHeight(f);
+    g.outline = std::max(1, static_cast<int>(std::lround(px / 22.0f)));
+    g.used = frameStamp;
+    // One strip: each glyph, then the same glyph outlined, 2 clear pixels after each, in rows no
+    // wider than the renderer's largest texture. The text renderer's sizes place them first, so
+    // the strip is made once and each glyph goes into it as it is drawn: a large size holds one
+    // copy of its glyphs, not three.
+    constexpr int kGap = 2;
+    std::array<GlyphBox, 2 * 96> boxes{};
+    for (int i = 0; i < 96; ++i) {
+        const char ch[2] = {static_cast<char>(i + 32), '\0'};
+        for (int k = 0; k < 2; ++k) {
+            TTF_SetFontOutline(f, k == 0 ? 0 : g.outline);
+            int w = 0, h = 0;
+            if (TTF_SizeText(f, ch, &w, &h) == 0 && w > 0 && h > 0) {
+                boxes[static_cast<std::size_t>(2 * i + k)] = GlyphBox{w, h};
+            }
+        }
+        int adv = 0;
+        TTF_SetFontOutline(f, 0);
+        TTF_GlyphMetrics(f, static_cast<Uint16>(i + 32), nullptr, nullptr, nullptr, nullptr, &adv);
+        g.glyphs[i].advance = adv;
+    }
+    const StripSize strip = packGlyphRows(boxes, maxTextureWidth, kGap);
+    g.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  std::max(1, strip.width), std::max(1, strip.height));
+    if (g.texture == nullptr) {
+        Log::error("cannot make the %d px font: %s", px, SDL_GetError());
+        TTF_CloseFont(f);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+    // Each glyph's cell of the strip, written whole (the glyph, clear pixels around it).
+    std::vector<Uint32> cell;
+    SDL_Color white{255, 255, 255, 255};
+    for (int i = 0; i < 96; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const GlyphBox& box = boxes[static_cast<std::size_t>(2 * i + k)];
+            if (box.w == 0) {
+                continue;
+            }
+            SDL_Rect& at = k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline;
+            at = SDL_Rect{box.x, box.y, box.w, box.h};
+            TTF_SetFontOutline(f, k == 0 ? 0 : g.outline);
+            SDL_Surface* drawn = TTF_RenderGlyph_Blended(f, static_cast<Uint16>(i + 32), white);
+            SDL_Surface* s = drawn != nullptr
+                                 ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0)
+                                 : nullptr;
+            SDL_FreeSurface(drawn);
+            const int cw = std::min(at.w + kGap, strip.width - at.x);
+            const int ch = std::min(box.rowHeight, strip.height - at.y);
+            cell.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0u);
+            if (s != nullptr) {
+                at.w = std::min(at.w, s->w);
+                at.h = std::min(at.h, s->h);
+                for (int y = 0; y < at.h && y < ch; ++y) {
+                    const auto* row =
+                        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * s->pitch);
+                    std::copy_n(row, std::min(at.w, cw),
+                                cell.data() + static_cast<std::size_t>(y) * cw);
+                }
+                SDL_FreeSurface(s);
+            }
+            SDL_Rect dst{at.x, at.y, cw, ch};
+            SDL_UpdateTexture(g.texture, &dst, cell.data(), cw * 4);
+        }
+    }
+    TTF_CloseFont(f);
+    return &fonts.emplace(px, g).first->second;
+}
+
+// Text sizes come and go (a resized window, a text its animator grows or shrinks): past a handful
+// of them, the sizes no text has used for two seconds let go of their strips.
+void SdlBackend::Impl::forgetUnusedFonts() {
+    if (fonts.size() < kKeptFonts) {
+        return;
+    }
+    for (auto it = fonts.begin(); it != fonts.end();) {
+        if (it->second.used + kFontLinger < frameStamp) {
+            SDL_DestroyTexture(it->second.texture);
+            it = fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+float SdlBackend::Impl::textWidth(std::string_view text, int px) {
+    GlyphFont* f = font(px);
+    if (f == nullptr) {
+        return 0.0f;
+    }
+    int w = 0;
+    for (char c : text) {
+        int i = static_cast<unsigned char>(c) - 32;
+        w += f->glyphs[static_cast<std::size_t>(i >= 0 && i < 96 ? i : '?' - 32)].advance;
+    }
+    return static_cast<float>(w);
+}
+
+// Draws a line of text with its top at y; align -1 left of x, 0 centred on x, 1 right of x.
+void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px, int align,
+                                Color color) {
+    GlyphFont* f = font(px);
+    if (f == nullptr || text.empty()) {
+        return;
+    }
+    float w = textWidth(text, px);
+    float left = align < 0 ? x : (align == 0 ? x - w * 0.5f : x - w);
+    for (int pass = 0; pass < 2; ++pass) {
+        Color c =
+            pass == 0 ? Color{kTextOutline.r, kTextOutline.g, kTextOutline.b, color.a} : color;
+        tint(f->texture, c);
+        float pen = left;
+        for (char ch : text) {
+            int i = static_cast<unsigned char>(ch) - 32;
+            const GlyphFont::Glyph& g =
+                f->glyphs[static_cast<std::size_t>(i >= 0 && i < 96 ? i : '?' - 32)];
+            const SDL_Rect& src = pass == 0 ? g.outline : g.fill;
+            float off = pass == 0 ? static_cast<float>(f->outline) : 0.0f;
+            SDL_FRect dst{pen - off, y - off, static_cast<float>(src.w), static_cast<float>(src.h)};
+            if (src.w > 0) {
+                SDL_RenderCopyF(renderer, f->texture, &src, &dst);
+            }
+            pen += static_cast<float>(g.advance);
+        }
+    }
+}
+
+// Words of `text` laid in lines no wider than `width` pixels, from the top `y` down, centred on x.
+void SdlBackend::Impl::drawWrapped(std::string_view text, float x, float y, float width, int px,
+                                   Color color) {
+    GlyphFont* f = font(px);
+    if (f == nullptr) {
+        return;
+    }
+    float line = static_cast<float>(f->height) * 1.15f;
+    while (!text.empty()) {
+        std::size_t end = text.size();
+        if (textWidth(text, px) > width) {
+            // The longest run of whole words that fits (a word longer than the line stands alone).
+            std::size_t fit = text.find(' ');
+            for (std::size_t at = fit; at != std::string_view::npos; at = text.find(' ', at + 1)) {
+                if (textWidth(text.substr(0, at), px) > width) {
+                    break;
+                }
+                fit = at;
+            }
+            end = fit == std::string_view::npos ? text.size() : fit;
+        }
+        drawText(text.substr(0, end), x, y, px, 0, color);
+        y += line;
+        text = end < text.size() ? text.substr(end + 1) : std::string_view();
+    }
+}
+
+}  // namespace dd
