@@ -758,6 +758,40 @@ void roundShare(Painter& p) {
     roundWith(p, iconShare);
 }
 
+// The records screen's button: a cup on a stand.
+void iconTrophy(Painter& p) {
+    float w = p.width();
+    p.fill(polygon({{w * 0.24f, w * 0.18f},
+                    {w * 0.76f, w * 0.18f},
+                    {w * 0.66f, w * 0.5f},
+                    {w * 0.34f, w * 0.5f}}),
+           kYellow);
+    p.fill(ring({w * 0.24f, w * 0.3f}, w * 0.1f, w * 0.05f), kYellow);
+    p.fill(ring({w * 0.76f, w * 0.3f}, w * 0.1f, w * 0.05f), kYellow);
+    p.fill(box({w * 0.5f, w * 0.6f}, {w * 0.05f, w * 0.1f}), kYellow);
+    p.fill(box({w * 0.5f, w * 0.76f}, {w * 0.2f, w * 0.06f}, w * 0.02f), kYellow);
+}
+void roundTrophy(Painter& p) {
+    roundWith(p, iconTrophy);
+}
+
+// The settings panel's button: a cog.
+void iconGear(Painter& p) {
+    float w = p.width();
+    Vec2 c{w * 0.5f, w * 0.5f};
+    Shape teeth = circle(c, w * 0.27f);
+    for (int i = 0; i < 8; ++i) {
+        float a = static_cast<float>(i) * kPi / 4.0f;
+        Vec2 d{std::cos(a), std::sin(a)};
+        teeth = join(teeth, capsule({c.x + d.x * w * 0.2f, c.y + d.y * w * 0.2f},
+                                    {c.x + d.x * w * 0.34f, c.y + d.y * w * 0.34f}, w * 0.06f));
+    }
+    p.fill(cut(teeth, circle(c, w * 0.12f)), kWhite);
+}
+void roundGear(Painter& p) {
+    roundWith(p, iconGear);
+}
+
 void iconQuit(Painter& p) {
     float w = p.width();
     p.fill(arc({w * 0.5f, w * 0.54f}, w * 0.26f, w * 0.08f, kPi * 0.62f, kPi * 2.38f), kWhite);
@@ -921,6 +955,8 @@ const std::array kSprites = {
     SpriteArt{"shop-round", 96.0f, 96.0f, roundShop},
     SpriteArt{"share", 96.0f, 96.0f, roundShare},
     SpriteArt{"quit", 96.0f, 96.0f, roundQuit},
+    SpriteArt{"records", 96.0f, 96.0f, roundTrophy},
+    SpriteArt{"settings", 96.0f, 96.0f, roundGear},
     SpriteArt{"play", 240.0f, 90.0f, widePlay},
     SpriteArt{"shop", 240.0f, 90.0f, wideShop},
     SpriteArt{"buy", 160.0f, 60.0f, buyButton},

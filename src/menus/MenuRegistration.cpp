@@ -5,6 +5,7 @@
 #include "menus/FadeInOut.h"
 #include "menus/MenuExit.h"
 #include "menus/RateApp.h"
+#include "menus/RecordsScreen.h"
 #include "menus/ShopControl.h"
 #include "platform/files/Describe.h"
 
@@ -18,6 +19,7 @@ void registerMenuTypes() {
     ComponentRegistry::add<ShopControl>(ShopControl::kTypeName);
     ComponentRegistry::add<ChosePlayer>(ChosePlayer::kTypeName);
     ComponentRegistry::add<CheckHoverboard>(CheckHoverboard::kTypeName);
+    ComponentRegistry::add<RecordsScreen>(RecordsScreen::kTypeName);
 }
 
 }  // namespace dd

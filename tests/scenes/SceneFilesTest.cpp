@@ -90,7 +90,8 @@ TEST_P(SceneWidgets, EveryButtonActsAndEveryTextReadsOnTheCanvas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TheFiveScenes, SceneWidgets,
-                         ::testing::Values("Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"));
+                         ::testing::Values("Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03",
+                                           "Records"));
 
 }  // namespace
 }  // namespace dd
