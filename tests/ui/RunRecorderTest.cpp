@@ -129,5 +129,28 @@ TEST_F(BestDistance, TheFinishSavesANewBestOnceAndSaysSo) {
     EXPECT_EQ(store().getInt("Runs Played"), 2);
 }
 
+TEST_F(BestDistance, ARevivedRunKeepsCountingToItsFinish) {
+    saveBest(30);
+    store().setInt("Revive", 1);
+    open("GamePlay");
+    const auto& generator = find<LevelGenerator>();
+    tap("PlayTrigger");
+    // Until the revive is offered after the first death.
+    for (int i = 0; i < 3600 && !flag(obj("Revive Button"), "Visible"); ++i) {
+        step();
+    }
+    ASSERT_TRUE(flag(obj("Revive Button"), "Visible"));
+    const int atDeath = generator.CurrentDistance();
+    step(GameScenes::kArrival);  // the button fades in before it takes a tap
+    tap("Revive Button");
+    ASSERT_TRUE(playUntilFinished());
+    const int distance = generator.CurrentDistance();
+    ASSERT_GT(distance, atDeath) << "the revived run went on";
+    EXPECT_EQ(text("FinishBest"), "NEW BEST!");
+    EXPECT_EQ(store().getInt("Best Distance"), distance);
+    EXPECT_EQ(store().getInt("Runs Played"), 1) << "a revive does not start another run";
+    EXPECT_EQ(store().getInt("Powerups Used"), 1) << "the revive was spent";
+}
+
 }  // namespace
 }  // namespace dd
