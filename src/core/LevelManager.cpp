@@ -57,6 +57,7 @@ void LevelManager::StartLevel() {
     playerManager->EnableSubmarine();
     levelGenerator->StartToGenerate();
     missionManager->LoadData();
+    SaveManager::RunGoing();
 }
 
 void LevelManager::CoinCollected(Vec2 contactPoint) {
@@ -82,6 +83,7 @@ void LevelManager::PowerupPickup(const std::string& name) {
 
 void LevelManager::StopLevel() {
     assert(levelGenerator && guiManager);
+    SaveManager::RunStopped();
     levelGenerator->StopGeneration(kStopTime);
     // The crash screen shows the distance of the moment of the crash, not the one the run
     // reaches while it slows down.
@@ -105,6 +107,7 @@ void LevelManager::ReviveUsed() {
     assert(playerManager && levelGenerator);
     deathsOver += 1;
     playerManager->Revive();
+    SaveManager::RunGoing();
     run(FunctionLibrary::CallWithDelay(
             FunctionLibrary::myDelegate::bind<&LevelGenerator::ContinueGeneration>(*levelGenerator),
             kContinueDelay),
@@ -116,6 +119,7 @@ void LevelManager::PauseLevel() {
     playerManager->SetPauseState(true);
     levelGenerator->SetPauseState(true);
     powerupManager->SetPauseState(true);
+    SaveManager::RunStopped();
 }
 
 void LevelManager::ResumeLevel() {
@@ -123,6 +127,7 @@ void LevelManager::ResumeLevel() {
     playerManager->SetPauseState(false);
     levelGenerator->SetPauseState(false);
     powerupManager->SetPauseState(false);
+    SaveManager::RunGoing();
 }
 
 // The run's coins stay counted until the next StartLevel clears them.
@@ -131,6 +136,7 @@ void LevelManager::QuitToMain() {
     playerManager->Reset();
     levelGenerator->Reset();
     missionManager->SaveData();
+    SaveManager::RunStopped();
 }
 
 void LevelManager::Restart() {
@@ -146,6 +152,7 @@ void LevelManager::LevelEnded() {
     SaveStats();
     missionManager->SaveData();
     missionManager->LoadData();
+    SaveManager::RunStopped();
 }
 
 void LevelManager::SaveStats() {

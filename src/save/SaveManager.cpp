@@ -108,6 +108,8 @@ std::span<const SaveManager::SavedField> SaveManager::skinFields() {
 
 void SaveManager::LoadData() {
     PreferenceStore& prefs = store();
+    // A scene that starts from the saved data has no run going yet.
+    prefs.deferSyncs(false);
     if (prefs.has(kStockMarker)) {
         // A key missing from an existing save reads as 0, the sound switch included: only a
         // first launch gets the record's defaults.
@@ -173,6 +175,14 @@ void SaveManager::SaveMissionData() {
     }
     prefs.setString(kMissionsKey, missionDataString);
     // No flush: mission progress is saved often during a run and rides along with the next flush.
+}
+
+void SaveManager::RunGoing() {
+    store().deferSyncs(true);
+}
+
+void SaveManager::RunStopped() {
+    store().deferSyncs(false);
 }
 
 }  // namespace dd

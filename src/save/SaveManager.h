@@ -72,6 +72,13 @@ class SaveManager {
     // next flush. Needs the mission arrays (asserts after a LoadMissionData or a hand-back).
     static void SaveMissionData();
 
+    // A run is going: until RunStopped, each save reaches the system at once (a crash or a kill
+    // of the game loses none of it) without waiting for the disk inside a frame.
+    static void RunGoing();
+    // The run paused, crashed, finished or was left: everything saved goes onto the disk now.
+    // A scene that loads the saved data (LoadData) counts as no run going.
+    static void RunStopped();
+
     // A general value's key and the field that mirrors it.
     struct SavedField {
         std::string_view key;

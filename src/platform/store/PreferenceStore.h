@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/StoreFolderLock.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -18,19 +20,27 @@ namespace dd {
 //   prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT)
 //
 // and each row sets exactly one of the two value columns. The file runs in WAL mode with
-// synchronous=FULL so that a flush that returned true survives a power cut.
+// synchronous=FULL so that a flush that returned true survives a power cut, except while syncs
+// are deferred (a run is going): then a flush reaches the system, which keeps it through a crash
+// or a kill of the game, and the disk at the next sync.
 //
 // All keys are read into memory when the store opens; get/set never touch the disk, so the game
 // may read and write keys from a running frame. Only flush() (and the destructor) writes, and it
-// writes just the keys changed since the last successful flush.
+// writes just the keys changed since the last successful flush. A save never waits for another
+// program holding the file: it is tried again at the next flush (only the last one, at exit,
+// waits a moment).
 //
-// The save file is the player's progress, so the store never deletes it: a file that is not a
-// valid store is renamed aside and the game starts from defaults; a file that cannot be opened or
-// written for any other reason is left alone and the store keeps working in memory, trying again
-// at each flush. A file that can be read but not written (a read-only folder) is read, and saving
-// stays off until it can be written. A row whose value cannot be read keeps its key: the key
-// exists, reads as the caller's default, and the file is copied aside before anything is written
-// over it. Used from the main thread only.
+// The save file is the player's progress, so the store never deletes it. A damaged file has every
+// value that still reads salvaged from it, is renamed aside, and a fresh file is written from
+// what was saved. A file that reads but refuses every write is renamed aside the same way and
+// written afresh from memory. A file that cannot be opened or written for any other reason is left
+// alone and the store keeps working in memory, trying again at each flush. A file that can be read
+// but not written (a read-only folder, a full disk) is read, and saving stays off until it can be
+// written. A file that cannot be read at all (another user's) is never moved or replaced. A row
+// whose value cannot be read keeps its key: the key exists, reads as the caller's default, and the
+// file is copied aside before anything is written over it. While one store holds a file, a store
+// of another process on the same file reads it and never writes it. Used from the main thread
+// only.
 class PreferenceStore {
   public:
     explicit PreferenceStore(std::filesystem::path file);
@@ -52,6 +62,14 @@ class PreferenceStore {
     // keys stay changed in memory, one error is logged and false is returned.
     bool flush();
 
+    // While on, a flush commits without waiting for the disk (no fdatasync): what it wrote
+    // survives the game crashing or being killed, and a power cut may take it back to the last
+    // sync. Turning it off flushes and waits for the disk once for everything since.
+    void deferSyncs(bool on);
+    bool syncsDeferred() const { return deferSyncs_; }
+    // Flushes and waits for the disk, deferred or not. True once everything saved is on it.
+    bool sync();
+
     const std::filesystem::path& file() const { return file_; }
     bool damagedFileMovedAside() const { return movedAside_; }
     // Empty unless a damaged file was moved aside.
@@ -61,6 +79,27 @@ class PreferenceStore {
     // The file's progress was read, but the file or its folder cannot be written: saving is off
     // until a flush finds it writable.
     bool readOnly() const { return readOnly_; }
+    // Another copy of the game held the file when this store opened: its progress was read, and
+    // this store saves nothing for as long as it lives.
+    bool heldByAnotherGame() const { return heldElsewhere_; }
+    // The file exists but cannot be read (another user's, no permission): it is left as it is,
+    // never moved aside or written over.
+    bool fileUnreadable() const { return unreadable_; }
+    // How many values a damaged file still gave before it was moved aside.
+    int salvagedValues() const { return salvaged_; }
+
+    // Every key with a readable value, as it stands in memory.
+    struct Value {
+        bool isText = false;
+        std::int32_t number = 0;
+        std::string text;
+        bool operator==(const Value&) const = default;
+    };
+    std::map<std::string, Value, std::less<>> values() const;
+    // Called after every successful commit, `durable` when it is on the disk (not deferred):
+    // tests follow what each save promised. One observer for the process; null stops it.
+    using SaveObserver = void (*)(void* context, const PreferenceStore& store, bool durable);
+    static void observeSaves(SaveObserver observer, void* context);
 
     // When the file could not be read at start and is read later, at a flush, its saved values
     // replace whatever was set meanwhile (that was based on defaults, not on the save). Whoever
@@ -93,6 +132,9 @@ class PreferenceStore {
         bool fromFile = false;  // as read from the file, not set by this session since
     };
     enum class OpenResult { Ok, Damaged, Failed };
+    // How a write went: Busy and Failed may pass; Refused is the file turning writes down
+    // (damage SQLite finds only when writing, a trigger, a header that forbids writing).
+    enum class WriteResult { Ok, Busy, Refused, Failed };
 
     // Opens the file and merges its keys into memory; on failure `error` says why.
     bool open(std::string& error);
@@ -100,13 +142,26 @@ class PreferenceStore {
     // Reads the keys of a file that cannot be opened for writing.
     bool readOnlyLoad();
     OpenResult loadRows(std::string& error);
-    bool moveAside(const std::string& reason, std::string& error);
+    // Takes a row into memory; the file's value wins over one set before the file was read.
+    void takeRow(std::string key, Entry loaded, bool& taken, bool& overridden);
+    // Reads every value a damaged file still gives, by each route SQLite has to its rows, into
+    // memory; returns how many were taken.
+    int salvage();
+    // Renames the file and its companions aside; the caller says why in the log.
+    bool moveAside(std::string& error);
     bool copyAside(std::string& error);
+    // A file that reads but takes no write: moved aside and written afresh from memory.
+    bool startFresh(const std::string& reason, std::string& error);
     // A saved value of one kind is about to be replaced by the other kind.
     void keepBeforeKindChange(std::string_view key, const Entry& entry);
     // The statements of a save, prepared once per open file.
     bool prepareWrites(std::string& error);
-    bool writeChanged(std::string& error);
+    // The open file's sync mode: deferred or on the disk at each commit.
+    bool applySyncMode();
+    WriteResult writeChanged(std::string& error);
+    // Waits for the disk to hold what deferred commits wrote.
+    bool syncLog(std::string& error);
+    void notifySaved(bool durable) const;
     void close();
     void markAllChanged();
 
@@ -117,6 +172,14 @@ class PreferenceStore {
     bool fileRead_ = false;  // the file's keys have been read into memory once
     bool starting_ = true;   // the constructor's open is under way
     bool readOnly_ = false;
+    bool heldElsewhere_ = false;
+    bool unreadable_ = false;
+    bool deferSyncs_ = false;
+    bool unsynced_ = false;      // a deferred commit is not yet known to be on the disk
+    bool busyReported_ = false;  // the current run of failed saves on a locked file was logged
+    int busyWaitMs_ = 0;         // how long a save waits for another program's lock
+    int salvaged_ = 0;
+    int refusals_ = 0;                // saves in a row the file turned down
     bool copyBeforeWriting_ = false;  // the file holds unreadable values not yet copied aside
     int lastOpenCode_ = 0;            // the SQLite result code of the last failed open
     std::uint64_t lateReadStamp_ = 0;
@@ -126,6 +189,7 @@ class PreferenceStore {
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, Entry, std::less<>> entries_;
+    StoreFolderLock lock_;
 };
 
 }  // namespace dd

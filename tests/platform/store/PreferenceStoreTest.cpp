@@ -381,10 +381,13 @@ void writeLargeSave(const fs::path& file) {
     execSql(file, sql);
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+// A damaged file goes aside whole; what SQLite still reads of it starts the fresh file (the
+// damaged pages below are the key index's: every row still reads past it).
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsFromWhatStillReads) {
     struct Case {
         const char* name;
         void (*make)(const fs::path&);
+        int salvaged = 0;
     };
     const std::vector<Case> cases = {
         {"garbage bytes",
@@ -408,7 +411,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
              ASSERT_GT(bytes.size(), 3u * 4096u);
              bytes.replace(2 * 4096, 4096, std::string(4096, '\xff'));
              writeBytes(f, bytes);
-         }},
+         },
+         300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,7 +429,11 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
             EXPECT_EQ(moved.parent_path(), dir_);
             EXPECT_EQ(moved.filename().string().rfind("save.db.damaged-", 0), 0u) << moved;
             EXPECT_EQ(readBytes(moved), original);
-            EXPECT_FALSE(store.has("Key 1"));
+            EXPECT_EQ(store.salvagedValues(), c.salvaged);
+            EXPECT_EQ(store.has("Key 1"), c.salvaged > 0);
+            if (c.salvaged > 0) {
+                EXPECT_EQ(store.getString("Key 299"), std::string(100, 'x'));
+            }
             EXPECT_EQ(Log::count(LogLevel::Error), 1u);
             EXPECT_TRUE(Log::contains(file_.string() + " "));
             EXPECT_TRUE(Log::contains(moved.string()));
@@ -436,6 +444,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         PreferenceStore reopened(file_);
         EXPECT_FALSE(reopened.damagedFileMovedAside());
         EXPECT_EQ(reopened.getInt("Coin ammount"), 9);
+        EXPECT_EQ(reopened.has("Key 299"), c.salvaged > 0);
         EXPECT_EQ(damagedNamesIn(dir_).size(), 1u);
     }
 }
