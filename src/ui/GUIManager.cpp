@@ -548,6 +548,11 @@ void GUIManager::ShowFinishMenu() {
     showNumber(finishCoinText, SaveManager::coinAmmount);
     SaveManager::coinAmmount = addCoins(SaveManager::coinAmmount, collectedCoins);
     SaveManager::SaveData();
+    // So that the total reads right: what this run brought, and what is saved now.
+    if (finishRunCoinText != nullptr) {
+        finishRunCoinText->text =
+            "+" + std::to_string(collectedCoins) + " = " + std::to_string(SaveManager::coinAmmount);
+    }
     collectedCoins = 0;
 }
 
@@ -761,6 +766,7 @@ void GUIManager::describe(Describer& d) {
     d.field("coinText", coinText);
     d.field("finishDistanceText", finishDistanceText);
     d.field("finishCoinText", finishCoinText);
+    d.field("finishRunCoinText", finishRunCoinText);
     d.field("runRecorder", runRecorder);
     d.field("mainUI", mainUI);
     d.field("arrowSprites", arrowSprites);

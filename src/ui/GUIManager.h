@@ -38,6 +38,9 @@ class GUIManager : public Component {
     Text* coinText = nullptr;
     Text* finishDistanceText = nullptr;
     Text* finishCoinText = nullptr;
+    // Beside the saved total of the finish menu (which is the total from before the run): the
+    // run's coins and the new total once they are credited, "+7 = 10". May be absent.
+    Text* finishRunCoinText = nullptr;
     // Keeps the record of play and the best distance; none in a scene without records.
     RunRecorder* runRecorder = nullptr;
     // The HUD and the power-up buttons, shown while a run is being played.

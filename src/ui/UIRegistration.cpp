@@ -1,6 +1,7 @@
 // Registers the in-run interface's component types with the scene loader.
 #include "platform/files/Describe.h"
 #include "ui/GUIManager.h"
+#include "ui/HitFlash.h"
 #include "ui/RunRecorder.h"
 
 namespace dd {
@@ -8,6 +9,7 @@ namespace dd {
 void registerUITypes() {
     ComponentRegistry::add<GUIManager>(GUIManager::kTypeName);
     ComponentRegistry::add<RunRecorder>(RunRecorder::kTypeName);
+    ComponentRegistry::add<HitFlash>(HitFlash::kTypeName);
 }
 
 }  // namespace dd
