@@ -1,8 +1,8 @@
-// The desktop window's costs: CPU time per drawn frame at 1280x720 of the run fixture mid-run
-// and of the main menu with the software renderer (SDL's dummy video driver: the same pixels as a
-// window with no GPU), the heap allocations of a drawn frame, the sprites' and glyphs' pixels
-// held, the time from start to the first drawn frame, and the time to make all art and sound.
-// The window's peak memory as a whole is measured by scripts/window-memory.
+// The desktop window's costs: CPU time per drawn frame of a real run of "GamePlay" at 1280x720
+// and 1920x1080 and of the main menu with the software renderer (SDL's dummy video driver: the same
+// pixels as a window with no GPU), the heap allocations of a drawn frame, the sprites' and glyphs'
+// pixels held, the time from start to the first drawn frame, and the time to make all art and
+// sound. The window's peak memory as a whole is measured by scripts/window-memory.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,14 +13,20 @@
 
 #include "AllocationCounter.h"
 #include "RunLoop.h"
+#include "ads/HouseAdDeck.h"
+#include "app/Autoplay.h"
 #include "app/Registration.h"
 #include "art/Art.h"
 #include "art/Sounds.h"
+#include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/files/SceneRegistry.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/scene/World.h"
 #include "platform/sdl/SdlBackend.h"
+#include "player/PlayerManager.h"
 
 namespace dd {
 namespace {
@@ -33,49 +39,72 @@ void useDummyDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
-// Drawing alone (the frame's step 6) or the whole frame with its drawing, of the run fixture
-// mid-run or of the main menu.
-void drawnFrames(benchmark::State& state, bool drawOnly, bool menu) {
-    useDummyDrivers();
-    registerGameTypes();
-    bench::BenchSave save("window");
+// A backend drawing offscreen at a window size, as a window with no GPU draws.
+std::unique_ptr<SdlBackend> offscreenBackend(int width, int height, std::string* why) {
     SdlOptions o;
     o.catalogue = &art::catalogue();
     o.offscreen = true;
     o.mute = true;
+    o.width = width;
+    o.height = height;
+    return SdlBackend::create(o, why);
+}
+
+// Drawing alone (the frame's step 6) or the whole frame with its drawing, at a window size of
+// the benchmark's arguments: of "GamePlay" a minute and a half into a run the pilot started from
+// the menu (played headless up to there; the pilot's own turns are not timed), or of the menu.
+void drawnFrames(benchmark::State& state, bool drawOnly, bool menu) {
+    useDummyDrivers();
+    registerGameTypes();
+    resetClassWideState();
+    bench::BenchSave save("window");
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::string why;
-    auto backend = SdlBackend::create(o, &why);
+    auto backend = offscreenBackend(width, height, &why);
     if (!backend) {
         state.SkipWithError(why.c_str());
         return;
     }
     {
         World world;
-        world.setBackend(backend.get());
+        HeadlessBackend headless;
+        world.setBackend(&headless);
+        world.screen.width = backend->canvas().windowWidth;
+        world.screen.height = backend->canvas().windowHeight;
+        world.random.setSeed(1);
+        HouseAds ads(world.time, houseAdDeck());
+        HouseAds::install(&ads);
+        SceneRegistry::installLoader(world, std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes");
+        world.loadScene("Menu");
+        world.frame(1.0f / 60.0f);
+        Autoplay pilot(1000000);
+        LevelManager* level = nullptr;
         if (menu) {
-            SceneRegistry::installLoader(world,
-                                         std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes");
-            world.loadScene("Menu");
-            world.frame(1.0f / 60.0f);
-            if (world.find("PlayButton") == nullptr) {
-                state.SkipWithError("the menu did not load");
-                return;
-            }
             for (int i = 0; i < 2 * 60; ++i) {
                 world.frame(1.0f / 60.0f);
             }
         } else {
-            auto loaded = SceneLoader::load(world, kRunScene);
-            if (!loaded) {
-                state.SkipWithError(loaded.error.c_str());
-                return;
-            }
-            world.frame(1.0f / 60.0f);
-            world.findObjectOfType<LevelManager>()->StartLevel();
-            // Mid-run: rocks, coins, torpedoes with their signs and flames, items and backgrounds.
-            for (int i = 0; i < 9 * 60; ++i) {
+            // The pilot presses play on the menu and plays.
+            for (int i = 0; i < 92 * 60; ++i) {
+                pilot.beforeFrame(world);
+                if ((level = world.findObjectOfType<LevelManager>()) != nullptr) {
+                    level->playerManager->newheart = 3;  // the run goes on whatever it hits
+                }
                 world.frame(1.0f / 60.0f);
             }
+            if (level == nullptr || level->levelGenerator->Paused()) {
+                state.SkipWithError("the pilot did not keep a run of GamePlay going");
+                HouseAds::install(nullptr);
+                return;
+            }
+        }
+        world.setBackend(backend.get());
+        // A few drawn frames first: the sprites are painted at the sizes they are drawn.
+        for (int i = 0; i < 10; ++i) {
+            if (level != nullptr) {
+                pilot.beforeFrame(world);
+            }
+            world.frame(1.0f / 60.0f);
         }
         std::size_t frames = 0;
         std::size_t before = bench::heapAllocations();
@@ -83,6 +112,12 @@ void drawnFrames(benchmark::State& state, bool drawOnly, bool menu) {
             if (drawOnly) {
                 backend->draw(world);
             } else {
+                if (level != nullptr) {
+                    state.PauseTiming();
+                    pilot.beforeFrame(world);
+                    level->playerManager->newheart = 3;
+                    state.ResumeTiming();
+                }
                 world.frame(1.0f / 60.0f);
             }
             backend->finishDrawing();
@@ -94,25 +129,44 @@ void drawnFrames(benchmark::State& state, bool drawOnly, bool menu) {
         state.counters["width"] = backend->canvas().windowWidth;
         state.counters["height"] = backend->canvas().windowHeight;
         state.counters["texture_mb"] = static_cast<double>(backend->textureBytes()) / 1048576.0;
+        state.counters["sprites"] = static_cast<double>(backend->spriteCount());
         state.counters["fonts"] = static_cast<double>(backend->fontCount());
+        if (level != nullptr) {
+            state.counters["multiplier"] = level->levelGenerator->SpeedMultiplier();
+        }
         world.unloadScene();
+        HouseAds::install(nullptr);
     }
 }
 
 void BM_DrawFrame(benchmark::State& state) {
     drawnFrames(state, true, false);
 }
-BENCHMARK(BM_DrawFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Iterations(300)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WindowFrame(benchmark::State& state) {
     drawnFrames(state, false, false);
 }
-BENCHMARK(BM_WindowFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Iterations(300)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DrawMenuFrame(benchmark::State& state) {
     drawnFrames(state, true, true);
 }
-BENCHMARK(BM_DrawMenuFrame)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMenuFrame)
+    ->Args({1280, 720})
+    ->Iterations(300)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 // From nothing to the first frame drawn: SDL, the window, all the art and sound, the scene.
 void BM_StartToFirstFrame(benchmark::State& state) {

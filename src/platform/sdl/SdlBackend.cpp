@@ -299,7 +299,21 @@ double SdlBackend::now() const {
 }
 
 std::size_t SdlBackend::spriteCount() const {
-    return impl_->textures.size();
+    std::size_t n = 0;
+    for (const auto& [name, all] : impl_->textures) {
+        n += all.count;
+    }
+    return n;
+}
+
+std::vector<std::pair<int, int>> SdlBackend::paintedSizes(std::string_view sprite) const {
+    std::vector<std::pair<int, int>> out;
+    if (auto it = impl_->textures.find(sprite); it != impl_->textures.end()) {
+        for (std::size_t i = 0; i < it->second.count; ++i) {
+            out.emplace_back(it->second.sizes[i].width, it->second.sizes[i].height);
+        }
+    }
+    return out;
 }
 
 int SdlBackend::maxTextureWidth() const {
@@ -316,8 +330,10 @@ void SdlBackend::limitTextureWidth(int pixels) {
 
 int SdlBackend::widestTexture() const {
     int widest = 0;
-    for (const auto& [name, t] : impl_->textures) {
-        widest = std::max(widest, t.width);
+    for (const auto& [name, all] : impl_->textures) {
+        for (std::size_t i = 0; i < all.count; ++i) {
+            widest = std::max(widest, all.sizes[i].width);
+        }
     }
     for (const auto& [size, f] : impl_->fonts) {
         int w = 0, h = 0;
@@ -333,8 +349,11 @@ std::size_t SdlBackend::fontCount() const {
 
 std::size_t SdlBackend::textureBytes() const {
     std::size_t bytes = 0;
-    for (const auto& [name, t] : impl_->textures) {
-        bytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+    for (const auto& [name, all] : impl_->textures) {
+        for (std::size_t i = 0; i < all.count; ++i) {
+            const SdlTexture& t = all.sizes[i];
+            bytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+        }
     }
     for (const auto& [size, f] : impl_->fonts) {
         int w = 0, h = 0;

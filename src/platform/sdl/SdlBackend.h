@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/media/Catalogue.h"
@@ -64,7 +67,10 @@ class SdlBackend : public Backend {
     // Milliseconds spent making the art and the sound when the backend opened.
     double artMilliseconds() const { return artMs_; }
     double soundMilliseconds() const { return soundMs_; }
+    // Textures held, one for each size a sprite is drawn at.
     std::size_t spriteCount() const;
+    // The sizes a sprite's textures were painted at, in pixels, the most recently drawn first.
+    std::vector<std::pair<int, int>> paintedSizes(std::string_view sprite) const;
     // Text sizes held ready to draw (one strip of glyphs each, in rows no wider than
     // maxTextureWidth()).
     std::size_t fontCount() const;

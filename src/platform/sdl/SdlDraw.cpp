@@ -44,9 +44,12 @@ void SdlBackend::Impl::refreshScene(World& world) {
         particles.clear();
         seenWorld = &world;
         seenLoads = world.sceneLoads();
-        paintSceneArt(world);
     }
     ++frameStamp;
+    paintsThisFrame = 0;
+    if (frameStamp % 60 == 0) {
+        forgetUnusedSizes();
+    }
     renderers.clear();
     widgets.clear();
     emitters.clear();
@@ -106,6 +109,23 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
     drawAdverts(fit);
 }
 
+// The texture to draw a renderer's sprite w x h window pixels from: for a tiled material, one
+// repeat of it at the size a repeat is drawn.
+const SdlTexture* SdlBackend::Impl::drawnTexture(const SpriteRenderer& r, std::string_view name,
+                                                 float w, float h) {
+    std::optional<SpriteInfo> info = spriteInfo(name);
+    if (!info) {
+        return nullptr;
+    }
+    const float repeat = static_cast<float>(info->repeat);
+    const float across = std::abs(r.textureScale.x) * repeat;
+    const float down = std::abs(r.textureScale.y);
+    if (across <= 0.0f || down <= 0.0f) {
+        return texture(name);
+    }
+    return textureAt(name, std::abs(w) / across, std::abs(h) / down);
+}
+
 void SdlBackend::Impl::drawWorld(const FrameView& view) {
     const int W = view.width, H = view.height;
     const float ppu = view.pixelsPerUnit;
@@ -131,9 +151,9 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
     bool covered = false;
     if (!items.empty()) {
         const SpriteRenderer& r = *items.front().renderer;
-        const SdlTexture* tex = texture(r.sprite);
-        if (tex != nullptr && tex->art.opaque && r.color.a >= 1.0f &&
-            r.node().worldRotationZ() == 0.0f && r.object().get<Animator>() == nullptr) {
+        std::optional<SpriteInfo> info = spriteInfo(r.sprite);
+        if (info && info->opaque && r.color.a >= 1.0f && r.node().worldRotationZ() == 0.0f &&
+            r.object().get<Animator>() == nullptr) {
             Vec3 s = r.node().lossyScale();
             Vec2 c = camera.toWindow(r.node().position().xy(), W, H);
             float hw = std::abs(r.size.x * s.x) * ppu * 0.5f,
@@ -149,15 +169,16 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
     for (const DrawItem& item : items) {
         const SpriteRenderer& r = *item.renderer;
         Look look = lookOf(r.object());
-        const SdlTexture* tex =
-            texture(look.sprite.empty() ? std::string_view(r.sprite) : look.sprite);
-        if (tex == nullptr) {
-            continue;  // a scene never names a missing sprite: the loader refuses it
-        }
+        const std::string_view name =
+            look.sprite.empty() ? std::string_view(r.sprite) : look.sprite;
         Vec3 pos = r.node().position();
         Vec3 s = r.node().lossyScale();
         float w = r.size.x * s.x * look.scale.x * ppu;
         float h = r.size.y * s.y * look.scale.y * ppu;
+        const SdlTexture* tex = drawnTexture(r, name, w, h);
+        if (tex == nullptr) {
+            continue;  // a scene never names a missing sprite: the loader refuses it
+        }
         if (tex->art.motion == SpriteMotion::Spin) {
             float phase = pos.x * 0.7f;
             w *= std::max(0.12f, std::abs(std::cos(t * 3.0f + phase)));
@@ -335,7 +356,13 @@ void SdlBackend::Impl::drawCanvas(World& world, const FrameView& view) {
         if (!look.sprite.empty()) {
             spriteName = look.sprite;
         }
-        const SdlTexture* tex = texture(spriteName);
+        std::optional<SpriteInfo> info = spriteInfo(spriteName);
+        if (!info) {
+            continue;
+        }
+        // Panels keep their corners by slicing; everything else is painted at its drawn size.
+        const SdlTexture* tex =
+            info->slice > 0.0f ? texture(spriteName) : textureAt(spriteName, dst.w, dst.h);
         if (tex == nullptr) {
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,21 @@ struct SdlTexture {
     int width = 0;
     int height = 0;
     SpriteInfo art;
+    std::uint64_t used = 0;  // the last frame that drew it
+};
+
+// A sprite's textures, each painted at a size it is drawn at (copying a texture at its own size
+// is several times cheaper than stretching it), the most recently drawn first. A size drawn on a
+// few frames in a row gets a texture of its own; one drawn only in passing (a tween, a pulse)
+// is stretched from the nearest.
+struct SpriteTextures {
+    static constexpr std::size_t kSizes = 4;
+    std::array<SdlTexture, kSizes> sizes{};
+    std::size_t count = 0;
+    int wantWidth = 0;  // a size asked for that has no texture yet, and on how many frames
+    int wantHeight = 0;
+    int wantFrames = 0;
+    std::uint64_t wantSeen = 0;
 };
 
 // One font size: its glyphs (ASCII) and the same glyphs outlined, packed in rows of a strip no
@@ -71,7 +87,8 @@ struct SdlBackend::Impl {
     const Catalogue* catalogue = nullptr;
     int textureLimit = 8192;     // the renderer's own
     int maxTextureWidth = 8192;  // what is made: the renderer's limit or lower
-    std::unordered_map<std::string_view, SdlTexture> textures;
+    std::unordered_map<std::string_view, SpriteTextures> textures;
+    int paintsThisFrame = 0;  // sizes painted anew this frame (a budget keeps frames smooth)
     std::unordered_map<int, GlyphFont> fonts;
     TTF_Font* fontProbe = nullptr;
     std::vector<SDL_GameController*> pads;
@@ -102,13 +119,21 @@ struct SdlBackend::Impl {
     bool makeArt(float scale, std::string* error);
     // The sprite's texture, painted now if it was not yet; null for a name the art lacks.
     const SdlTexture* texture(std::string_view name);
-    void paintSceneArt(World& world);
+    // The sprite's texture for drawing it width x height pixels: one painted at that size (now,
+    // when it is the sprite's first or has been asked for on a few frames), else the nearest.
+    const SdlTexture* textureAt(std::string_view name, float width, float height);
+    SdlTexture paint(const SpriteInfo& info, int width, int height);
+    std::optional<SpriteInfo> spriteInfo(std::string_view name) const;
+    // Lets go of sizes no frame has drawn for a while (a window that changed size).
+    void forgetUnusedSizes();
     void release();
 
     // The frame (SdlDraw.cpp): the live things gathered, then each pass.
     void refreshScene(World& world);
     void drawFrame(World& world, const CanvasFit& fit, const Camera& camera);
     void drawWorld(const FrameView& view);
+    const SdlTexture* drawnTexture(const SpriteRenderer& r, std::string_view name, float w,
+                                   float h);
     void drawTiled(const SpriteRenderer& r, const SdlTexture& tex, Vec2 centre, float w, float h,
                    int windowWidth);
     void drawParticles(const FrameView& view);

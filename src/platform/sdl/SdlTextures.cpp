@@ -12,8 +12,8 @@
 
 namespace dd {
 
-// The art is painted when first needed: the sprites a scene names when it loads, anything else
-// the first time it is drawn. All of it when the window opens would delay its first frame.
+// The art is painted when first drawn, at the size it is drawn: painting every sprite a scene
+// names when it loads, or all of them when the window opens, would delay its first frame.
 bool SdlBackend::Impl::makeArt(float scale, std::string* error) {
     spriteScale = scale;
     // Room for a busy scene, so drawing a running one allocates nothing.
@@ -36,52 +36,158 @@ bool SdlBackend::Impl::makeArt(float scale, std::string* error) {
     return true;
 }
 
+SdlTexture SdlBackend::Impl::paint(const SpriteInfo& info, int width, int height) {
+    width = std::clamp(width, 1, maxTextureWidth);
+    height = std::clamp(height, 1, maxTextureWidth);
+    Picture pic = catalogue->paint(info.name, width, height);
+    if (pic.width <= 0 || pic.height <= 0) {
+        return {};
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       pic.width, pic.height);
+    if (t == nullptr) {
+        Log::error("cannot make the sprite '%s': %s", LogName(info.name).c_str(), SDL_GetError());
+        return {};
+    }
+    SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
+    SDL_SetTextureBlendMode(t, info.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    ++paintsThisFrame;
+    return SdlTexture{t, pic.width, pic.height, info, frameStamp};
+}
+
+std::optional<SpriteInfo> SdlBackend::Impl::spriteInfo(std::string_view name) const {
+    if (auto it = textures.find(name); it != textures.end() && it->second.count > 0) {
+        return it->second.sizes[0].art;
+    }
+    return catalogue->sprite(name);
+}
+
 const SdlTexture* SdlBackend::Impl::texture(std::string_view name) {
-    if (auto it = textures.find(name); it != textures.end()) {
-        return &it->second;
+    if (auto it = textures.find(name); it != textures.end() && it->second.count > 0) {
+        SdlTexture& t = it->second.sizes[0];
+        t.used = frameStamp;
+        return &t;
     }
     std::optional<SpriteInfo> s = catalogue->sprite(name);
     if (!s) {
         return nullptr;
     }
+    // At its design size for this window (drawn at many sizes: particles, the canvas).
     float k = spriteScale * s->density;
-    int w =
-        std::max(1, static_cast<int>(std::lround(s->width / static_cast<float>(s->repeat) * k)));
-    int h = std::max(1, static_cast<int>(std::lround(s->height * k)));
-    Picture pic = catalogue->paint(s->name, w, h);
-    if (pic.width <= 0 || pic.height <= 0) {
+    SdlTexture made =
+        paint(*s, static_cast<int>(std::lround(s->width / static_cast<float>(s->repeat) * k)),
+              static_cast<int>(std::lround(s->height * k)));
+    if (made.texture == nullptr) {
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       pic.width, pic.height);
-    if (t == nullptr) {
-        Log::error("cannot make the sprite '%s': %s", LogName(name).c_str(), SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
-    SDL_SetTextureBlendMode(t, s->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return &(textures[s->name] = SdlTexture{t, pic.width, pic.height, *s});
+    SpriteTextures& all = textures[s->name];
+    all.sizes[0] = made;
+    all.count = 1;
+    return &all.sizes[0];
 }
 
-void SdlBackend::Impl::paintSceneArt(World& world) {
-    for (const auto& o : world.objects()) {
-        for (const auto& c : o->components()) {
-            if (const auto* r = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                texture(r->sprite);
-            } else if (const auto* i = dynamic_cast<const Image*>(c.get())) {
-                texture(i->sprite);
-            } else if (const auto* a = dynamic_cast<const Animator*>(c.get())) {
-                for (const AnimatorPose& p : a->poses) {
-                    texture(p.sprite);
+const SdlTexture* SdlBackend::Impl::textureAt(std::string_view name, float width, float height) {
+    const int w = std::clamp(static_cast<int>(std::lround(width)), 1, maxTextureWidth);
+    const int h = std::clamp(static_cast<int>(std::lround(height)), 1, maxTextureWidth);
+    auto it = textures.find(name);
+    if (it == textures.end() || it->second.count == 0) {
+        std::optional<SpriteInfo> s = catalogue->sprite(name);
+        if (!s) {
+            return nullptr;
+        }
+        SdlTexture made = paint(*s, w, h);
+        if (made.texture == nullptr) {
+            return nullptr;
+        }
+        SpriteTextures& all = textures[s->name];
+        all.sizes[0] = made;
+        all.count = 1;
+        return &all.sizes[0];
+    }
+    SpriteTextures& all = it->second;
+    // Within a pixel is the size (rounding moves a sprite's size by a pixel as it moves).
+    auto fits = [&](const SdlTexture& t) {
+        return std::abs(t.width - w) <= 1 && std::abs(t.height - h) <= 1;
+    };
+    for (std::size_t i = 0; i < all.count; ++i) {
+        if (fits(all.sizes[i])) {
+            all.sizes[i].used = frameStamp;
+            // The most recently drawn first: texture(name) hands that one out.
+            if (i > 0 && all.sizes[0].used != frameStamp) {
+                std::swap(all.sizes[0], all.sizes[i]);
+                return &all.sizes[0];
+            }
+            return &all.sizes[i];
+        }
+    }
+    constexpr int kSteadyFrames = 3;
+    constexpr int kPaintsPerFrame = 2;
+    if (all.wantWidth == w && all.wantHeight == h) {
+        if (all.wantSeen != frameStamp) {
+            all.wantFrames = all.wantSeen + 1 == frameStamp ? all.wantFrames + 1 : 1;
+            all.wantSeen = frameStamp;
+        }
+    } else {
+        all.wantWidth = w;
+        all.wantHeight = h;
+        all.wantFrames = 1;
+        all.wantSeen = frameStamp;
+    }
+    if (all.wantFrames >= kSteadyFrames && paintsThisFrame < kPaintsPerFrame) {
+        SdlTexture made = paint(all.sizes[0].art, w, h);
+        if (made.texture != nullptr) {
+            std::size_t slot = all.count;
+            if (slot == SpriteTextures::kSizes) {
+                // The size drawn longest ago makes room.
+                slot = 0;
+                for (std::size_t i = 1; i < all.count; ++i) {
+                    if (all.sizes[i].used < all.sizes[slot].used) {
+                        slot = i;
+                    }
                 }
+                SDL_DestroyTexture(all.sizes[slot].texture);
+            } else {
+                ++all.count;
+            }
+            all.sizes[slot] = made;
+            all.wantWidth = all.wantHeight = 0;
+            return &all.sizes[slot];
+        }
+    }
+    // Meanwhile the nearest size is stretched.
+    const SdlTexture* nearest = &all.sizes[0];
+    auto distance = [&](const SdlTexture& t) {
+        return std::abs(t.width - w) + std::abs(t.height - h);
+    };
+    for (std::size_t i = 1; i < all.count; ++i) {
+        if (distance(all.sizes[i]) < distance(*nearest)) {
+            nearest = &all.sizes[i];
+        }
+    }
+    all.sizes[static_cast<std::size_t>(nearest - all.sizes.data())].used = frameStamp;
+    return nearest;
+}
+
+void SdlBackend::Impl::forgetUnusedSizes() {
+    constexpr std::uint64_t kLinger = 600;  // frames
+    for (auto& [name, all] : textures) {
+        for (std::size_t i = 0; i < all.count;) {
+            if (all.count > 1 && all.sizes[i].used + kLinger < frameStamp) {
+                SDL_DestroyTexture(all.sizes[i].texture);
+                all.sizes[i] = all.sizes[all.count - 1];
+                all.sizes[--all.count] = SdlTexture{};
+            } else {
+                ++i;
             }
         }
     }
 }
 
 void SdlBackend::Impl::release() {
-    for (auto& [name, t] : textures) {
-        SDL_DestroyTexture(t.texture);
+    for (auto& [name, all] : textures) {
+        for (std::size_t i = 0; i < all.count; ++i) {
+            SDL_DestroyTexture(all.sizes[i].texture);
+        }
     }
     textures.clear();
     for (auto& [size, f] : fonts) {
