@@ -1,4 +1,5 @@
-// The super car's probe: the same circle of radius 0.1 on the ground layers as the vehicle's.
+// The super car's probe: the same circle of radius 0.1 on the ground layers as the vehicle's,
+// asked only while the vehicle is in its super car form (nothing else shows the car).
 #include "player/SuperCar.h"
 
 #include <cstdint>
@@ -9,15 +10,20 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/World.h"
+#include "player/PlayerManager.h"
 
 namespace dd {
 
 void SuperCar::onStart() {
     animator = object().get<Animator>();
+    for (const Node* n = node().parent(); n != nullptr && player_ == nullptr; n = n->parent()) {
+        player_ = n->object().get<PlayerManager>();
+    }
 }
 
 void SuperCar::onPhysicsStep() {
-    if (CarDead || groundCheckTransform == nullptr) {
+    if (CarDead || groundCheckTransform == nullptr ||
+        (player_ != nullptr && !player_->_isSuperCar)) {
         return;
     }
     grounded =

@@ -90,7 +90,10 @@ TEST(PlayerMovement, TheGroundProbeFindsTheGroundLayerUnderTheVehicle) {
     EXPECT_TRUE(s.flag("grounded"));
     EXPECT_NEAR(s.playerObject->node.position().y, -4.25f, 0.02f);  // the hull holds it up
     Object* car = &s.tw.world.findObjectOfType<SuperCar>()->object();
-    EXPECT_TRUE(TestWorld::flag(*car, "CarGrounded"));  // the super car probes for itself
+    EXPECT_FALSE(TestWorld::flag(*car, "CarGrounded"));  // no car in use: its probe asks nothing
+    s.player->_isSuperCar = true;
+    s.tw.step();
+    EXPECT_TRUE(TestWorld::flag(*car, "CarGrounded"));  // the car in use probes for itself
     s.hover(0.0f);
     s.tw.step();
     EXPECT_FALSE(s.player->grounded);

@@ -93,8 +93,14 @@ class Collider final : public Component {
     };
     Built built_;
     std::vector<Vec2> builtPoints_;
+    // A static collider: where its Box2D body stands, and where its node wants it. The two
+    // differ while nothing can reach it (it is left where it was until something can).
     Vec3 staticPosition_{};
     float staticRotation_ = 0.0f;
+    Vec3 targetPosition_{};
+    float targetRotation_ = 0.0f;
+    bool held_ = false;   // left behind its node, in the physics' list of such
+    float reach_ = 0.0f;  // how far its shapes reach from its body's origin
 };
 
 }  // namespace dd

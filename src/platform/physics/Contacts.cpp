@@ -2,6 +2,8 @@
 // objects while both colliders stay in play.
 #include "platform/physics/PhysicsImpl.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/scene/Object.h"
@@ -76,6 +78,16 @@ void PhysicsImpl::deliver() {
     // disturb the list being walked.
     std::swap(contacts, delivering);
     contacts.clear();
+    // In the order of the physics' list of colliders (the order they woke in, while none is
+    // taken away), not the order Box2D found the pairs in: that follows the history of its
+    // tree, on which the contacts of a step must not depend.
+    auto order = [](const Collider* c) {
+        return c != nullptr ? c->index_ : std::numeric_limits<std::size_t>::max();
+    };
+    std::sort(delivering.begin(), delivering.end(),
+              [&order](const PendingContact& x, const PendingContact& y) {
+                  return std::pair(order(x.a), order(x.b)) < std::pair(order(y.a), order(y.b));
+              });
     for (std::size_t i = 0; i < delivering.size(); ++i) {
         const PendingContact& p = delivering[i];
         if (!stillMeeting(p)) {

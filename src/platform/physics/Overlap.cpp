@@ -6,7 +6,9 @@
 namespace dd::detail {
 
 Collider* PhysicsImpl::findOverlap(Vec2 point, float radius, std::uint32_t layerMask) {
-    sync();
+    if (!stepSynced) {
+        sync();
+    }
     struct Query final : b2QueryCallback {
         b2CircleShape circle;
         b2Transform at;
@@ -34,6 +36,7 @@ Collider* PhysicsImpl::findOverlap(Vec2 point, float radius, std::uint32_t layer
     b2AABB box;
     box.lowerBound = {point.x - radius, point.y - radius};
     box.upperBound = {point.x + radius, point.y + radius};
+    releaseHeld(box);
     world.QueryAABB(&q, box);
     return q.found;
 }

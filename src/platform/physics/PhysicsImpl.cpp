@@ -38,6 +38,9 @@ PhysicsImpl::PhysicsImpl() : world(b2Vec2(PhysicsWorld::kGravity.x, PhysicsWorld
     world.SetContactListener(&collector);
     bodies.reserve(64);
     colliders.reserve(1024);
+    moving.reserve(1024);
+    held.reserve(1024);
+    reach.reserve(64);
     contacts.reserve(256);
     delivering.reserve(256);
     scratchPoints.reserve(64);

@@ -34,6 +34,12 @@ inline constexpr int kPositionIterations = 3;
 // because re-filtering is what makes Box2D report a fresh contact when it is switched back on.
 inline constexpr std::uint16_t kCategory = 0x0001;
 inline constexpr std::uint16_t kMaskOn = 0xFFFF;
+// A static collider is moved to its node only when it could matter: when it is, or was left,
+// within this distance of a dynamic body's bounds (grown by the way the body goes in
+// kReachAhead seconds at its speed) or of a query's circle. Pairs and contacts need overlapping
+// bounds, so one left further off meets nothing, and its moves cost Box2D nothing.
+inline constexpr float kReachMargin = 1.0f;
+inline constexpr float kReachAhead = 0.1f;
 
 inline Vec2 rotate(Vec2 v, float degrees) {
     if (degrees == 0.0f) {
@@ -105,6 +111,19 @@ struct PhysicsImpl {
     b2World world;
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
+    // Without its shortcuts (only to compare against), the physics syncs the scene for every
+    // query and every step and moves every static collider with its node at once.
+    bool shortcuts = true;
+    // Synced when this fixed step began: its queries and the step itself take that sync.
+    bool stepSynced = false;
+    // Static colliders whose nodes moved in this sync, and those left behind their nodes.
+    std::vector<Collider*> moving;
+    std::vector<Collider*> held;
+    // The bounds of the dynamic bodies in play, grown as they may move (the reach of a sync).
+    std::vector<b2AABB> reach;
+    // Counts for the tests and benchmarks: syncs made, static colliders moved to their nodes.
+    std::size_t syncs = 0;
+    std::size_t staticMoves = 0;
     // Scratch space for building shapes, so a rebuild allocates nothing once warmed up.
     std::vector<Vec2> scratchPoints;
     ConvexPieces scratchPieces;
@@ -121,6 +140,17 @@ struct PhysicsImpl {
 
     // Keeping Box2D in step with the scene (PhysicsSync.cpp).
     void sync();
+    // The sync that a fixed step's queries and the step share.
+    void beginStep();
+    // Whether a body's node or fields changed since the last sync (a teleport within a step).
+    static bool bodyChanged(const Body& b);
+    // Moves the static colliders that moved and something can reach; leaves the rest.
+    void placeStatics();
+    // Moves the static colliders left near this box to their nodes, before a query of it.
+    void releaseHeld(const b2AABB& box);
+    void moveStatic(Collider& c);
+    void forgetHeld(Collider& c);
+    static float reachOf(const Collider& c);
     static bool bodyLive(const Body& b);
     static void remember(Body& b);
     // Whether the body's node is where the simulation can place it; says so once when it is not.

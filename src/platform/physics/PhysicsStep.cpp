@@ -7,7 +7,17 @@
 namespace dd::detail {
 
 void PhysicsImpl::step(float dt) {
-    sync();
+    bool teleported = false;
+    for (const Body* b : bodies) {
+        teleported = teleported || bodyChanged(*b);
+    }
+    if (!stepSynced || teleported) {
+        sync();
+    } else {
+        // Pairs for the colliders a query of this step moved to their nodes.
+        const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+    }
+    stepSynced = false;
     for (Body* b : bodies) {
         if (b->body_ == nullptr || !b->on_) {
             continue;

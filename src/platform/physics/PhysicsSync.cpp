@@ -2,7 +2,10 @@
 // switched on and off, before every step and query.
 #include "platform/physics/PhysicsImpl.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <numbers>
 
 #include "platform/Log.h"
 #include "platform/scene/Object.h"
@@ -11,9 +14,15 @@ namespace dd::detail {
 
 void PhysicsImpl::sync() {
     assert(!world.IsLocked());
+    ++syncs;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         syncBody(*bodies[i]);
     }
+    moving.clear();
+    for (Collider* c : held) {
+        c->held_ = false;  // each is weighed again with the others that moved
+    }
+    held.clear();
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         syncCollider(*colliders[i]);
     }
@@ -22,8 +31,151 @@ void PhysicsImpl::sync() {
             applyMass(*b);
         }
     }
+    placeStatics();
     // Pairs for what moved, appeared or was re-filtered, so they are tested in this step.
     const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+}
+
+void PhysicsImpl::beginStep() {
+    if (shortcuts) {
+        sync();
+        stepSynced = true;
+    }
+}
+
+bool PhysicsImpl::bodyChanged(const Body& b) {
+    const Node& n = b.node();
+    bool live = bodyLive(b);
+    if (b.body_ == nullptr || live != b.on_) {
+        return live || b.body_ != nullptr;
+    }
+    if (!live) {
+        return false;
+    }
+    return n.moveStamp() != b.writtenStamp_ || n.position() != b.writtenPosition_ ||
+           n.worldRotationZ() != b.writtenRotation_ || b.gravityScale != b.appliedGravityScale_ ||
+           b.linearDrag != b.appliedDrag_ || b.fixedRotation != b.appliedFixedRotation_ ||
+           b.mass != b.appliedMass_;
+}
+
+namespace {
+
+b2AABB around(Vec3 p, float r) {
+    b2AABB box;
+    box.lowerBound = {p.x - r, p.y - r};
+    box.upperBound = {p.x + r, p.y + r};
+    return box;
+}
+
+bool meets(const b2AABB& a, const b2AABB& b) {
+    return b2TestOverlap(a, b);
+}
+
+}  // namespace
+
+float PhysicsImpl::reachOf(const Collider& c) {
+    b2Transform origin;
+    origin.SetIdentity();
+    float r = 0.0f;
+    for (const b2Fixture* f : c.fixtures_) {
+        const b2Shape* shape = f->GetShape();
+        for (int i = 0; i < shape->GetChildCount(); ++i) {
+            b2AABB box;
+            shape->ComputeAABB(&box, origin, i);
+            for (b2Vec2 corner : {box.lowerBound, box.upperBound}) {
+                r = std::max({r, std::abs(corner.x), std::abs(corner.y)});
+            }
+        }
+    }
+    // A square around the origin that holds the shapes however the body turns.
+    return r * std::numbers::sqrt2_v<float>;
+}
+
+void PhysicsImpl::moveStatic(Collider& c) {
+    c.staticBody_->SetTransform({c.targetPosition_.x, c.targetPosition_.y},
+                                c.targetRotation_ * kDegToRad);
+    c.staticPosition_ = c.targetPosition_;
+    c.staticRotation_ = c.targetRotation_;
+    c.held_ = false;
+    ++staticMoves;
+}
+
+void PhysicsImpl::forgetHeld(Collider& c) {
+    if (!c.held_) {
+        return;
+    }
+    c.held_ = false;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] == &c) {
+            held[i] = held.back();
+            held.pop_back();
+            return;
+        }
+    }
+}
+
+void PhysicsImpl::placeStatics() {
+    reach.clear();
+    for (const Body* b : bodies) {
+        if (b->body_ == nullptr || !b->on_) {
+            continue;
+        }
+        bool any = false;
+        b2AABB bounds{};
+        for (const b2Fixture* f = b->body_->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                if (any) {
+                    bounds.Combine(f->GetAABB(i));
+                } else {
+                    bounds = f->GetAABB(i);
+                    any = true;
+                }
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        b2Vec2 v = b->body_->GetLinearVelocity();
+        float grow = kReachMargin + (std::abs(v.x) + std::abs(v.y)) * kReachAhead;
+        bounds.lowerBound -= b2Vec2(grow, grow);
+        bounds.upperBound += b2Vec2(grow, grow);
+        reach.push_back(bounds);
+    }
+    for (Collider* c : moving) {
+        b2AABB there = around(c->targetPosition_, c->reach_);
+        b2AABB here = around(c->staticPosition_, c->reach_);
+        bool reached = false;
+        for (const b2AABB& r : reach) {
+            if (meets(r, there) || meets(r, here)) {
+                reached = true;
+                break;
+            }
+        }
+        if (reached) {
+            moveStatic(*c);
+        } else {
+            c->held_ = true;
+            held.push_back(c);
+        }
+    }
+    moving.clear();
+}
+
+void PhysicsImpl::releaseHeld(const b2AABB& box) {
+    b2AABB near = box;
+    near.lowerBound -= b2Vec2(kReachMargin, kReachMargin);
+    near.upperBound += b2Vec2(kReachMargin, kReachMargin);
+    for (std::size_t i = 0; i < held.size();) {
+        Collider* c = held[i];
+        if (meets(near, around(c->targetPosition_, c->reach_)) ||
+            meets(near, around(c->staticPosition_, c->reach_))) {
+            moveStatic(*c);
+            held[i] = held.back();
+            held.pop_back();
+        } else {
+            ++i;
+        }
+    }
 }
 
 bool PhysicsImpl::bodyLive(const Body& b) {
@@ -172,6 +324,14 @@ void PhysicsImpl::detach(Collider& c) {
         c.owner_->massDirty_ = true;
     }
     if (c.staticBody_ != nullptr) {
+        forgetHeld(c);
+        for (Collider*& m : moving) {
+            if (m == &c) {
+                m = moving.back();
+                moving.pop_back();
+                break;
+            }
+        }
         world.DestroyBody(c.staticBody_);
         c.staticBody_ = nullptr;
     }
@@ -243,21 +403,28 @@ void PhysicsImpl::syncCollider(Collider& c) {
     } else {
         Vec3 p = c.node().position();
         float r = angle;
+        c.targetPosition_ = p;
+        c.targetRotation_ = r;
         if (c.staticBody_ == nullptr) {
             b2BodyDef def;
             def.type = b2_staticBody;
             def.position = {p.x, p.y};
             def.angle = r * kDegToRad;
             c.staticBody_ = world.CreateBody(&def);
+            c.staticPosition_ = p;
+            c.staticRotation_ = r;
         } else if (p != c.staticPosition_ || r != c.staticRotation_) {
-            c.staticBody_->SetTransform({p.x, p.y}, r * kDegToRad);
+            if (shortcuts) {
+                moving.push_back(&c);  // placeStatics decides, once every body has its shapes
+            } else {
+                moveStatic(c);
+            }
         }
-        c.staticPosition_ = p;
-        c.staticRotation_ = r;
         host = c.staticBody_;
     }
     if (!c.shaped_ || !want.sameAs(c.built_) || c.points != c.builtPoints_) {
         rebuild(c, *host, want);
+        c.reach_ = reachOf(c);
     }
     if (c.on_ != live) {
         setFilter(c, live);

@@ -18,9 +18,23 @@ PhysicsWorld& PhysicsWorld::of(World& world) {
     return physics;
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::PhysicsImpl>()) {}
+namespace {
+bool shortcutsForNewWorlds = true;
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::PhysicsImpl>()) {
+    impl_->shortcuts = shortcutsForNewWorlds;
+}
+
+void PhysicsWorld::useShortcuts(bool on) {
+    shortcutsForNewWorlds = on;
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::beginStep() {
+    impl_->beginStep();
+}
 
 void PhysicsWorld::step(float dt) {
     impl_->step(dt);

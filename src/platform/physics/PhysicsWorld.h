@@ -31,8 +31,14 @@ class PhysicsWorld final : public Simulation {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // One fixed step: bodies and static colliders catch up with their nodes, the simulation
-    // advances, bodies write their nodes, and the trigger contacts that began are collected.
+    // A fixed step begins: bodies and colliders catch up with their nodes, once for the whole
+    // step. The queries of onPhysicsStep and the step itself take this sync, so a collider that
+    // onPhysicsStep moves or switches is seen so from the next step on; a body it places (or
+    // switches, or changes) makes the step sync again before it advances.
+    void beginStep() override;
+    // One fixed step: the simulation advances, bodies write their nodes, and the trigger
+    // contacts that began are collected. Outside a world's frame (nothing began the step) it
+    // syncs first.
     void step(float dt) override;
     // Hands the contacts collected in the last step to the live components of both objects, the
     // side on a body first (a collider on a child of a body tells the child's components, then
@@ -45,10 +51,17 @@ class PhysicsWorld final : public Simulation {
     // can tell which of them was touched. Null outside a delivery.
     Collider* contactSelf() const;
     // Whether any collider in play on these layers overlaps the circle. Colliders catch up with
-    // their nodes first, so a layer that moved its elements in this frame is seen where it is.
+    // their nodes first (in a fixed step: as they stood when it began), so a layer that moved
+    // its elements in this frame is seen where it is.
     bool overlapCircle(Vec2 point, float radius, std::uint32_t layerMask) const;
     // The first such collider, or null.
     Collider* findOverlap(Vec2 point, float radius, std::uint32_t layerMask) const;
+
+    // For comparisons only (tests and benchmarks): whether the physics made from now on takes
+    // its shortcuts (one sync for a whole step; static colliders that nothing can reach left
+    // where they were until something can). Without them it syncs for every query and step and
+    // moves every static collider with its node at once, as it did before it had them.
+    static void useShortcuts(bool on);
 
     // Engine bookkeeping for the components.
     detail::PhysicsImpl& impl() { return *impl_; }

@@ -11,6 +11,9 @@ class Simulation {
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
+    // A fixed step begins: called before the components' onPhysicsStep, so the simulation can
+    // take the scene as it stands once for the whole step (its queries and the step itself).
+    virtual void beginStep() {}
     // Advances by one fixed step of dt seconds.
     virtual void step(float dt) = 0;
     // Hands out what the last step found (contacts) to the scene's components.

@@ -122,8 +122,9 @@ void World::objectBecameDead(Object& o) {
 //  2. Components that became live and have not started get onStart, once, before anything else
 //     of theirs runs.
 //  3. Physics steps at a fixed 0.02 s from an accumulator (zero, one or several steps). Per step:
-//     onPhysicsStep of every live component, the simulation step, then the trigger contacts that
-//     began in that step (onContact on the components of both objects).
+//     the simulation takes the scene as it stands, onPhysicsStep of every live component, the
+//     simulation step, then the trigger contacts that began in that step (onContact on the
+//     components of both objects).
 //  4. onFrame of every live component, in scene order.
 //  5. Sequences and delayed calls whose wait is over resume, in the order they were started.
 //  6. The backend draws the frame; waits for the end of the frame resume.
@@ -260,6 +261,9 @@ void World::runPhysics(float dt) {
     while (physicsAccumulator_ + 1e-7 >= kStep) {
         physicsAccumulator_ -= kStep;
         time.inPhysicsStep_ = true;
+        if (simulation_ != nullptr) {
+            simulation_->beginStep();
+        }
         callLiveComponents<&Component::onPhysicsStep>();
         if (simulation_ != nullptr) {
             simulation_->step(Time::kPhysicsStep);
