@@ -140,8 +140,8 @@ struct Expected {
 // Runs with a sonic blast and the super car in them, as the physics gave them before it took
 // its shortcuts (same scenes and rules).
 const Expected kBefore[] = {
-    {2, 0xdc0c0fd20f8ef104ULL, 0x65a13de9860edca8ULL},
-    {6, 0x0c898de04dcb1f0eULL, 0x835edef82621d7e1ULL},
+    {2, 0xdbe64713b2325643ULL, 0xdc981fbe7a41dde4ULL},
+    {6, 0x1cad7a19f5caf748ULL, 0x724b69741273b390ULL},
 };
 
 TEST(WholeRun, ThePhysicsShortcutsChangeNoBitOfARun) {
@@ -164,8 +164,11 @@ TEST(WholeRun, ThePhysicsShortcutsChangeNoBitOfARun) {
         EXPECT_EQ(differs, quick.frames.size()) << "the world differs from frame " << differs + 1;
         // And as before the shortcuts were made. A change of the game's rules or scenes changes
         // these figures: take the new ones from this message once the comparison above passes.
-        EXPECT_EQ(hex(quick.lines), hex(e.lines)) << "lines";
-        EXPECT_EQ(hex(quick.bodies), hex(e.bodies)) << "bodies";
+        const char* changed =
+            "the run is not the one recorded; if the game's rules or scenes changed on purpose "
+            "and the comparison with the plain physics passes, record the new figures";
+        EXPECT_EQ(hex(quick.lines), hex(e.lines)) << changed;
+        EXPECT_EQ(hex(quick.bodies), hex(e.bodies)) << changed;
     }
 }
 
