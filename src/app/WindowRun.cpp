@@ -15,6 +15,7 @@
 #include "art/Art.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
+#include "menus/SettingsPanel.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/media/Animator.h"
 #include "platform/media/Png.h"
@@ -57,6 +58,14 @@ bool hasStartControl(World& world) {
 }  // namespace
 
 Button* focusedButton(World& world) {
+    // The settings panel covers the screen it opens over: only its close button answers, and
+    // none while it waits for a key to bind (that key is the player's answer).
+    if (SettingsPanel* settings = world.findObjectOfType<SettingsPanel>();
+        settings != nullptr && settings->isOpen()) {
+        Object* close = settings->listening() ? nullptr : world.find("SettingsClose");
+        Button* b = close != nullptr && close->activeInHierarchy() ? close->get<Button>() : nullptr;
+        return b != nullptr && b->interactable ? b : nullptr;
+    }
     // A dialog's answer first, then the offer or the menu on screen, then the dive.
     struct Choice {
         const char* button;

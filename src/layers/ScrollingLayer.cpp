@@ -7,6 +7,7 @@
 #include "platform/media/SpriteRenderer.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/World.h"
+#include "save/Settings.h"
 
 namespace dd {
 
@@ -20,7 +21,7 @@ void ScrollingLayer::onStart() {
 }
 
 void ScrollingLayer::onFrame() {
-    if (paused || mainRenderer == nullptr) {
+    if (paused || mainRenderer == nullptr || (stillWithReducedMotion && Settings::reducedMotion)) {
         return;
     }
     offset = mainRenderer->textureOffset;
@@ -45,6 +46,7 @@ void ScrollingLayer::describe(Describer& d) {
     Component::describe(d);
     d.field("mainRenderer", mainRenderer);
     d.field("startingSpeed", startingSpeed);
+    d.field("stillWithReducedMotion", stillWithReducedMotion);
 }
 
 }  // namespace dd

@@ -14,6 +14,9 @@ class ScrollingLayer : public Component {
   public:
     SpriteRenderer* mainRenderer = nullptr;
     float startingSpeed = 0.0f;
+    // Stands still for a player who asked for reduced motion (the sea behind the run); the floor
+    // the run rides along keeps moving, so the pace still shows.
+    bool stillWithReducedMotion = true;
 
     void onStart() override;
     void onFrame() override;

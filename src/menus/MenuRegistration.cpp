@@ -6,6 +6,7 @@
 #include "menus/MenuExit.h"
 #include "menus/RateApp.h"
 #include "menus/RecordsScreen.h"
+#include "menus/SettingsPanel.h"
 #include "menus/ShopControl.h"
 #include "platform/files/Describe.h"
 
@@ -20,6 +21,7 @@ void registerMenuTypes() {
     ComponentRegistry::add<ChosePlayer>(ChosePlayer::kTypeName);
     ComponentRegistry::add<CheckHoverboard>(CheckHoverboard::kTypeName);
     ComponentRegistry::add<RecordsScreen>(RecordsScreen::kTypeName);
+    ComponentRegistry::add<SettingsPanel>(SettingsPanel::kTypeName);
 }
 
 }  // namespace dd

@@ -33,6 +33,13 @@ class Backend {
     // Sources are channels above this: an AudioSource stops its last voice before a new one.
     virtual int playClip(std::string_view clip, bool loop, float volume) = 0;
     virtual void stopVoice(int voice) = 0;
+    // The player's volumes, 0 (silent) to 1 (full), of the music (looping clips) and of the
+    // effects (the rest): they scale each voice's own volume, at once for the voices sounding
+    // and for every voice after. A backend with no sound may ignore them.
+    virtual void setVolumes(float music, float effects) {
+        (void)music;
+        (void)effects;
+    }
 
     // What the system says, called from pollInput; the app decides what each means for the game.
     // The window lost focus (or the page was hidden): a run pauses.

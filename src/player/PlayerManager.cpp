@@ -481,6 +481,8 @@ Sequence PlayerManager::ReviveProcess() {
 // The guards, the super car, the magnet and the smoke are left to run out on their own schedule;
 // only a shield still up is put away.
 void PlayerManager::Reset() {
+    // A thrust toggled on in the run before does not lift the next one off its dock.
+    world().input.dropThrust();
     newRotation = Vec3{};
     playerStatus = PlayerStatus::Idle;
     playerState = PlayerState::Disabled;

@@ -2,6 +2,7 @@
 // The values here are the initialisers in SaveManager.h and must stay in step with them.
 #include "save/PlayRecord.h"
 #include "save/SaveManager.h"
+#include "save/Settings.h"
 
 namespace dd {
 
@@ -26,6 +27,7 @@ void resetSavedData() {
     SaveManager::missionDataString.clear();
     resetSaveTracking();
     PlayRecord::Reset();
+    Settings::Reset();
 }
 
 }  // namespace dd

@@ -401,7 +401,7 @@ TEST(MovingLayerRegistration, EveryLayerTypeIsRegisteredWithItsSceneFields) {
                                    "minTorpedoes", "maxTorpedoes"})},
         {"PowerupLayer", withBase({"minDepth", "maxDepth"})},
         {"ParticleLayer", {"container", "coinTemplate", "explosionTemplate", "startingSpeed"}},
-        {"ScrollingLayer", {"mainRenderer", "startingSpeed"}},
+        {"ScrollingLayer", {"mainRenderer", "startingSpeed", "stillWithReducedMotion"}},
         {"TorpedoIndicator", {"speed", "distance"}},
         {"Powerup", {"verticalSpeed", "verticalDistance"}},
     };

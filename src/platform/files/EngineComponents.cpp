@@ -166,6 +166,18 @@ void ParticleEmitter::clear() {
     ++clears_;
 }
 
+int ParticleEmitter::burstMade() const {
+    if (burst <= 0) {
+        return 0;
+    }
+    const float share = std::clamp(density, 0.0f, 1.0f);
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(burst) * share)));
+}
+
+float ParticleEmitter::rateMade() const {
+    return rate * std::clamp(density, 0.0f, 1.0f);
+}
+
 void ParticleEmitter::onAwake() {
     if (playOnAwake) {
         play();

@@ -11,7 +11,7 @@
 namespace dd::scene {
 
 // A file, read because it is the scene (from == null) or the base of `from`.
-void Planner::file(const fs::path& path, const Document* from) {
+void Planner::file(const fs::path& path, const Document* from, const std::string& pointer) {
     std::string display = path.lexically_normal().generic_string();
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(path, ec);
@@ -19,7 +19,7 @@ void Planner::file(const fs::path& path, const Document* from) {
         canonical = path.lexically_normal();
     }
     if (from != nullptr && chain_.size() >= kMaxBaseChain) {
-        report(problems_, from, "/base",
+        report(problems_, from, pointer,
                "base files nested more than " + std::to_string(kMaxBaseChain) +
                    " deep (a scene, its base, the base's base ...)");
         return;
@@ -31,15 +31,15 @@ void Planner::file(const fs::path& path, const Document* from) {
             for (auto it = again; it != chain_.end(); ++it) {
                 cycle += chainNames_[static_cast<std::size_t>(it - chain_.begin())] + " -> ";
             }
-            report(problems_, from, "/base", "base files form a cycle: " + cycle + display);
+            report(problems_, from, pointer, "base files form a cycle: " + cycle + display);
             return;
         }
     }
     std::string text;
     if (!readFile(path, text)) {
         if (from != nullptr) {
-            report(problems_, from, "/base",
-                   "base file \"" + shown(plainString(from->json["base"])) +
+            report(problems_, from, pointer,
+                   "base file \"" + shown(plainString(from->json[Json::json_pointer(pointer)])) +
                        "\" not found (looked for " + display + ")");
         } else {
             report(problems_, display, "", "cannot read the scene file");
@@ -137,13 +137,20 @@ void Planner::parsed(std::string_view text, const fs::path& path, const std::str
         }
     }
     if (root.contains("base")) {
-        const Json& base = root["base"];
-        // Only scene files are read as bases, so a scene cannot make the loader read others.
-        if (!base.is_string() || fs::path(base.get<std::string>()).extension() != ".json") {
-            report(problems_, &doc, "/base",
-                   "expected the path of a .json base file, got " + describeJson(base));
-        } else {
-            file(path.parent_path() / base.get<std::string>(), &doc);
+        // One base file, or a list of them read in turn (their objects in that order).
+        const Json& bases = root["base"];
+        const bool list = bases.is_array() && !bases.empty();
+        const std::size_t count = list ? bases.size() : 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Json& base = list ? bases[i] : bases;
+            const std::string pointer = list ? "/base/" + std::to_string(i) : "/base";
+            // Only scene files are read as bases, so a scene cannot make the loader read others.
+            if (!base.is_string() || fs::path(base.get<std::string>()).extension() != ".json") {
+                report(problems_, &doc, pointer,
+                       "expected the path of a .json base file, got " + describeJson(base));
+            } else {
+                file(path.parent_path() / base.get<std::string>(), &doc, pointer);
+            }
         }
     }
     level_ = ++levels_;

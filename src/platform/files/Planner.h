@@ -49,7 +49,8 @@ class Planner {
     Planner(Plan& plan, std::vector<SceneProblem>& problems) : plan_(plan), problems_(problems) {}
 
     // A file, read because it is the scene (from == null) or the base of `from`.
-    void file(const fs::path& path, const Document* from);
+    // `pointer` is where `from` names this file ("/base", or "/base/1" in a list of bases).
+    void file(const fs::path& path, const Document* from, const std::string& pointer = "/base");
     void text(std::string_view text, const fs::path& path);
 
   private:

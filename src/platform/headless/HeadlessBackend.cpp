@@ -70,6 +70,11 @@ void HeadlessBackend::stopVoice(int voice) {
     }
 }
 
+void HeadlessBackend::setVolumes(float music, float effects) {
+    musicVolume_ = music;
+    effectsVolume_ = effects;
+}
+
 bool HeadlessBackend::sounding(int voice) const {
     return voice != 0 && std::any_of(voices_.begin(), voices_.end(),
                                      [voice](const Voice& v) { return v.id == voice; });

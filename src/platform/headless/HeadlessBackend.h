@@ -18,6 +18,10 @@ class HeadlessBackend : public Backend {
     double now() const override;
     int playClip(std::string_view clip, bool loop, float volume) override;
     void stopVoice(int voice) override;
+    // Kept as given, so tests can read what the game set.
+    void setVolumes(float music, float effects) override;
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
 
     std::size_t framesDrawn() const { return framesDrawn_; }
     std::size_t clipsPlayed() const { return clipsPlayed_; }
@@ -35,6 +39,8 @@ class HeadlessBackend : public Backend {
     std::size_t clipsPlayed_ = 0;
     std::size_t voicesStopped_ = 0;
     int nextVoice_ = 0;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
     struct Voice {
         int id = 0;  // 0: free
         std::string clip;

@@ -33,6 +33,12 @@ class ParticleEmitter : public Component {
     int plays() const { return plays_; }
     int clears() const { return clears_; }
 
+    // The share of every emitter's particles that is made, 0 to 1 (fewer for a player who asks
+    // for less motion); a burst keeps at least one particle.
+    static inline float density = 1.0f;
+    int burstMade() const;
+    float rateMade() const;
+
     void onAwake() override;
     void describe(Describer& d) override;
 

@@ -67,12 +67,12 @@ void ParticleField::stepEmitter(const ParticleEmitter& e, State& s, float dt) {
         s.plays = e.plays();
         s.elapsed = 0.0f;
         s.accumulator = 0.0f;
-        for (int i = 0; i < e.burst; ++i) {
+        for (int i = 0, n = e.burstMade(); i < n; ++i) {
             spawn(true);
         }
     }
     if (e.isPlaying() && e.emissionEnabled() && (e.looping || s.elapsed < e.duration)) {
-        s.accumulator += e.rate * dt;
+        s.accumulator += e.rateMade() * dt;
         while (s.accumulator >= 1.0f) {
             s.accumulator -= 1.0f;
             spawn(false);

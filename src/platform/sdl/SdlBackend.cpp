@@ -26,10 +26,6 @@ namespace dd {
 
 namespace {
 
-constexpr std::uint32_t kKeySpace = 1u << 0;
-constexpr std::uint32_t kKeyUp = 1u << 1;
-constexpr std::uint32_t kKeyW = 1u << 2;
-
 // The keys a desktop player presses for "that button": a bit each.
 std::uint32_t confirmKeyBit(SDL_Scancode code) {
     switch (code) {
@@ -39,19 +35,6 @@ std::uint32_t confirmKeyBit(SDL_Scancode code) {
             return 2u;
         case SDL_SCANCODE_KP_ENTER:
             return 4u;
-        default:
-            return 0;
-    }
-}
-
-std::uint32_t fireKeyBit(SDL_Scancode code) {
-    switch (code) {
-        case SDL_SCANCODE_SPACE:
-            return kKeySpace;
-        case SDL_SCANCODE_UP:
-            return kKeyUp;
-        case SDL_SCANCODE_W:
-            return kKeyW;
         default:
             return 0;
     }
@@ -378,7 +361,7 @@ void SdlBackend::updateSize(World& world) {
 }
 
 void SdlBackend::refreshFire1(World& world) {
-    world.input.setFire1(keysHeld_ != 0 || padsHeld_ != 0);
+    world.input.setPadFire1(padsHeld_ != 0);
 }
 
 bool SdlBackend::pollInput(World& world) {
@@ -422,18 +405,24 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
             if ((keysTaken_ & confirm) != 0) {
                 break;  // the button's, until released
             }
-            keysHeld_ |= fireKeyBit(code);
-            refreshFire1(world);
+            // Keys reach the game by SDL's name for them; the world's bindings make them "Fire1"
+            // or the back key.
+            if (e.key.repeat == 0 && code != SDL_SCANCODE_AC_BACK) {
+                world.input.keyDown(SDL_GetScancodeName(code));
+            }
             break;
         }
         case SDL_KEYUP: {
             SDL_Scancode code = e.key.keysym.scancode;
-            keysTaken_ &= ~confirmKeyBit(code);
-            keysHeld_ &= ~fireKeyBit(code);
-            refreshFire1(world);
-            if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE ||
-                code == SDL_SCANCODE_AC_BACK) {
-                world.input.releaseBack();
+            const std::uint32_t confirm = confirmKeyBit(code);
+            if ((keysTaken_ & confirm) != 0) {
+                keysTaken_ &= ~confirm;  // a button's tap, never "Fire1" or back
+                break;
+            }
+            if (code == SDL_SCANCODE_AC_BACK) {
+                world.input.releaseBack();  // the phone's back button is always back
+            } else {
+                world.input.keyUp(SDL_GetScancodeName(code));
             }
             break;
         }
@@ -509,9 +498,8 @@ void SdlBackend::handleEvent(World& world, const void* raw) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys held while the focus went away never see their release.
-                keysHeld_ = 0;
+                world.input.releaseKeys();
                 keysTaken_ = 0;
-                refreshFire1(world);
                 if (onFocusLost) {
                     onFocusLost();
                 }
@@ -645,11 +633,29 @@ int SdlBackend::playClip(std::string_view name, bool loop, float volume) {
     bool music = clip.music || loop;
     int channel = Mix_PlayChannel(music ? 0 : -1, clip.chunk, loop ? -1 : 0);
     if (channel >= 0 && channel < static_cast<int>(channelVoice_.size())) {
-        channelVoice_[static_cast<std::size_t>(channel)] = voice;
-        float v = std::clamp(volume, 0.0f, 1.0f) * (music ? 0.6f : 1.0f);
-        Mix_Volume(channel, static_cast<int>(v * MIX_MAX_VOLUME));
+        const auto ch = static_cast<std::size_t>(channel);
+        channelVoice_[ch] = voice;
+        channelVolume_[ch] = std::clamp(volume, 0.0f, 1.0f) * (music ? 0.6f : 1.0f);
+        channelMusic_[ch] = music;
+        const float player = music ? musicVolume_ : effectsVolume_;
+        Mix_Volume(channel, static_cast<int>(channelVolume_[ch] * player * MIX_MAX_VOLUME));
     }
     return voice;
+}
+
+void SdlBackend::setVolumes(float music, float effects) {
+    musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+    effectsVolume_ = std::clamp(effects, 0.0f, 1.0f);
+    if (!audioOpen_) {
+        return;
+    }
+    for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch) {
+        if (channelVoice_[ch] != 0) {
+            const float player = channelMusic_[ch] ? musicVolume_ : effectsVolume_;
+            Mix_Volume(static_cast<int>(ch),
+                       static_cast<int>(channelVolume_[ch] * player * MIX_MAX_VOLUME));
+        }
+    }
 }
 
 void SdlBackend::stopVoice(int voice) {

@@ -46,6 +46,7 @@ class SdlBackend : public Backend {
     ScreenImage capture(World& world) override;
     int playClip(std::string_view clip, bool loop, float volume) override;
     void stopVoice(int voice) override;
+    void setVolumes(float music, float effects) override;
 
     // Shows the drawn frame; with no vsync, waits so that frames are at most `kFrameCap` a second.
     void present() override;
@@ -99,12 +100,16 @@ class SdlBackend : public Backend {
     bool audioOpen_ = false;
     bool offscreen_ = false;
     std::string rendererName_;
-    std::uint32_t keysHeld_ = 0;
     std::uint32_t keysTaken_ = 0;  // confirm keys the app took as a button's tap
     std::uint32_t padsHeld_ = 0;
     double lastPresent_ = 0.0;
     // The voice playing on each mixer channel (0: none); ids grow, so an old id stops nothing.
     std::array<int, 16> channelVoice_{};
+    // Each channel's own volume (the clip's, before the player's volume of its kind) and kind.
+    std::array<float, 16> channelVolume_{};
+    std::array<bool, 16> channelMusic_{};
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
     int nextVoice_ = 0;
     // Clips asked for before the sound was made (the first frame's music).
     struct PendingClip {

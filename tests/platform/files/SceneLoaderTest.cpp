@@ -298,6 +298,18 @@ const std::vector<BrokenCase>& brokenCases() {
          "scene.json",
          "/base",
          "base file \"missing.json\" not found"},
+        {"missing file in a list of bases",
+         {{"scene.json", R"({"base": ["a.json", "gone.json"], "objects": []})"},
+          {"a.json", R"({"objects": []})"}},
+         "scene.json",
+         "/base/1",
+         "base file \"gone.json\" not found"},
+        {"list of bases holding something else",
+         {{"scene.json", R"({"base": ["a.json", 7], "objects": []})"},
+          {"a.json", R"({"objects": []})"}},
+         "scene.json",
+         "/base/1",
+         "expected the path of a .json base file, got 7"},
         {"unknown operation",
          {{"scene.json", button(R"({"target": "@ui", "operation": "Pong"})")}},
          "scene.json",
@@ -683,6 +695,23 @@ std::string renderTree(const Object& o, const Object& root) {
         out << renderTree(child->object(), root);
     }
     return out.str();
+}
+
+TEST_F(SceneLoaderTest, AListOfBasesIsReadInTurnWithTheTemplatesOfEach) {
+    write("pool.json", R"({"objects": [{"id": "pool", "name": "Pool"}]})");
+    write("panels.json", R"({"templates": {"Panel": {"id": "p", "name": "Panel",
+                                                      "children": [{"id": "knob", "name": "Knob"}]}},
+                             "objects": [{"id": "shared", "name": "Shared"}]})");
+    auto scene = write("scene.json", R"({"base": ["pool.json", "panels.json"],
+        "objects": [{"id": "pool", "tag": "Overridden"}, {"id": "mine", "template": "Panel"}]})");
+    SceneLoadResult result = SceneLoader::load(tw.world, scene);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::vector<std::string> names;
+    for (const auto& o : tw.world.objects()) {
+        names.push_back(o->name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Pool", "Shared", "Panel", "Knob"}));
+    EXPECT_EQ(tw.world.find("Pool")->tag, "Overridden") << "an id of the first base is overridden";
 }
 
 TEST_F(SceneLoaderTest, RuntimeCopyOfALoadedInstanceMatchesAnotherLoadedInstance) {
