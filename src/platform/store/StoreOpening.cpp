@@ -93,6 +93,25 @@ Header readHeader(const std::filesystem::path& file, std::string& why) {
                : Header::NotSqlite;
 }
 
+// One byte of the file's header, or -1.
+int headerByte(const std::filesystem::path& file, int offset) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    unsigned char byte = 0;
+    const ssize_t n = ::pread(fd, &byte, 1, offset);
+    ::close(fd);
+    return n == 1 ? byte : -1;
+}
+
+// Whether this process may write the file and make files beside it.
+bool writableHere(const std::filesystem::path& file) {
+    const std::filesystem::path dir =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return ::access(file.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 namespace store {
@@ -313,6 +332,14 @@ PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& error) {
     }
     const auto* journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.stmt, 0));
     if (sqlite3_db_readonly(db_, "main") == 1) {
+        // A file this process may write that SQLite still will not: its header says a newer
+        // format wrote it (byte 18), which is damage in a file only this game writes.
+        const int writeVersion = headerByte(file_, 18);
+        if (writeVersion > 2 && writableHere(file_)) {
+            error =
+                "its header bars writing (format byte 18 is " + std::to_string(writeVersion) + ")";
+            return OpenResult::Damaged;
+        }
         error = "the file is read-only";
         return OpenResult::Failed;
     }
@@ -508,8 +535,11 @@ bool PreferenceStore::readOnlyLoad() {
     // A file in WAL mode needs its -shm index even to be read; in a folder that cannot be written
     // that works only while the file is taken as unchanging, and that is safe only when no log
     // holds changes the main file lacks.
+    // An empty log (a failed open may leave one) holds no change.
     std::error_code ec;
-    const bool hasLog = std::filesystem::exists(withSuffix(file_, "-wal"), ec) || ec;
+    const std::filesystem::path log = withSuffix(file_, "-wal");
+    const bool hasLog =
+        (std::filesystem::exists(log, ec) && std::filesystem::file_size(log, ec) > 0) || ec;
     std::vector<const char*> queries = {"mode=ro"};
     if (!hasLog) {
         queries.push_back("mode=ro&immutable=1");

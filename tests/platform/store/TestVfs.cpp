@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/store/SqliteMemory.h"
+
 namespace dd::test {
 namespace {
 
@@ -179,6 +181,12 @@ int shimDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
     return self->base()->xDelete(self->base(), name, syncDir);
 }
 
+int shimSleep(sqlite3_vfs* vfs, int microseconds) {
+    auto* self = static_cast<TestVfs*>(vfs->pAppData);
+    ++self->sleeps;
+    return self->base()->xSleep(self->base(), microseconds);
+}
+
 void writeAt(std::string& content, const VfsOp& op) {
     if (op.kind == VfsOp::Kind::Truncate) {
         content.resize(static_cast<std::size_t>(op.offset));
@@ -195,6 +203,7 @@ void writeAt(std::string& content, const VfsOp& op) {
 
 TestVfs::TestVfs() {
     assert(gCurrent == nullptr && "one test file layer at a time");
+    useSqliteMemoryPool();  // SQLite takes its allocator only before it first starts
     base_ = sqlite3_vfs_find(nullptr);
     vfs_ = *base_;
     vfs_.iVersion = base_->iVersion;
@@ -204,6 +213,7 @@ TestVfs::TestVfs() {
     vfs_.pAppData = this;
     vfs_.xOpen = shimOpen;
     vfs_.xDelete = shimDelete;
+    vfs_.xSleep = shimSleep;
     gCurrent = this;
     sqlite3_vfs_register(&vfs_, 1);
 }

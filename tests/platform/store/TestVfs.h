@@ -42,6 +42,8 @@ class TestVfs {
     // A test's own note in the sequence of changes (what had been promised by then).
     void mark(std::int64_t number) { ops_.push_back({VfsOp::Kind::Mark, {}, number, {}}); }
     const std::vector<VfsOp>& ops() const { return ops_; }
+    // How often SQLite slept through this layer (waiting for another program's lock).
+    int sleeps = 0;
     // Called at the start of every sync of a file (whether recorded or not).
     std::function<void(const std::string& file)> onSync;
 
