@@ -3,13 +3,13 @@
 // frames of game time instead and writes the last one as a PNG file.
 #include "app/WindowRun.h"
 
-#include <limits>
-
-#include "app/Autoplay.h"
-
 #include <cmath>
 #include <iomanip>
+#include <limits>
+#include <memory>
 #include <ostream>
+
+#include "app/Autoplay.h"
 
 #include "ads/HouseAdDeck.h"
 #include "art/Art.h"
@@ -25,6 +25,10 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/store/PreferenceStore.h"
 #include "ui/GUIManager.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace dd {
 
@@ -157,6 +161,178 @@ SdlOptions windowOptions(const AppOptions& o) {
     return so;
 }
 
+namespace {
+
+// The window game from its first scene to its last frame: the desktop loop and the browser's
+// animation-frame callback both call frame(), so there is one loop body for both.
+class WindowGame {
+  public:
+    WindowGame(const AppOptions& o, std::unique_ptr<SdlBackend> backend)
+        : o_(o),
+          backend_(std::move(backend)),
+          store_(PreferenceStore::defaultFile(o.dataDir)),
+          ads_(world_.time, houseAdDeck()),
+          demo_(std::numeric_limits<int>::max(), pilotOptions(o)) {
+        PreferenceStore::setShared(&store_);
+        world_.setBackend(backend_.get());
+        world_.random.setSeed(o.seed);
+        ads_.setEnabled(!o.noAds);
+        HouseAds::install(&ads_);
+        // A press on an advert card on screen is the card's; the game sees what it leaves.
+        world_.input.setOverlay(&ads_);
+        // The system may end the game without another word once it is sent away: the save is
+        // written first.
+        backend_->onTerminate = [this] { store_.flush(); };
+        backend_->onFocusLost = [this] { pauseForFocus(); };
+        backend_->onPauseButton = [this] { pauseForFocus(); };
+        backend_->onConfirmKey = [this] {
+            // A card on screen takes the key as it takes a tap: it closes.
+            if (ads_.overlay().card != nullptr) {
+                const AdRect c = HouseAds::kCloseRect;
+                return ads_.pressAt({c.x + c.w / 2.0f, c.y + c.h / 2.0f});
+            }
+            return tapFocusedButton(world_);
+        };
+    }
+    ~WindowGame() {
+        world_.input.setOverlay(nullptr);
+        HouseAds::install(nullptr);
+        PreferenceStore::setShared(nullptr);
+    }
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+
+    bool open(const std::filesystem::path& scenes, std::ostream& err) {
+        if (FirstScene opened = openFirstScene(world_, o_, scenes, err);
+            opened != FirstScene::Open) {
+            if (opened == FirstScene::NotFound && o_.scene.empty()) {
+                err << "Start in a scene file with --scene FILE (scripts/play does this while the "
+                       "game's scenes are missing).\n";
+            }
+            return false;
+        }
+        started_ = backend_->now();
+        last_ = started_ - kFrame;
+        return true;
+    }
+
+    // Game time in fixed frames, so a seed gives the same picture every time; a gameplay scene
+    // starts its run at once, as in a headless run.
+    int screenshot(std::ostream& out, std::ostream& err) {
+        world_.frame(kFrame);
+        startRun(world_);
+        double seconds = std::max(0.0, o_.seconds);
+        while (!world_.quitRequested() && world_.time.clock() + 1e-9 < seconds) {
+            world_.frame(kFrame);
+            ads_.update();
+        }
+        int status = 0;
+        std::string why;
+        if (!writePng(o_.screenshot, backend_->capture(world_), PngFormat::SmallRgba, &why)) {
+            err << "deepdash: " << why << "\n";
+            status = 1;
+        } else {
+            out << "deepdash: wrote " << o_.screenshot << " (" << backend_->canvas().windowWidth
+                << "x" << backend_->canvas().windowHeight << ", " << std::fixed
+                << world_.time.clock() << " s of game time)\n";
+        }
+        close();
+        return status;
+    }
+
+    // One frame on the real clock (clamped). False once the game is over: the window closed,
+    // the game quit, or --seconds of game time have run.
+    bool frame() {
+        if (world_.quitRequested()) {
+            return false;
+        }
+        double now = backend_->now();
+        if (o_.autoplay) {
+            demo_.beforeFrame(world_);  // with --autoplay the window is a demo
+        }
+        world_.frame(clampFrameTime(now - last_));
+        ads_.update();
+        // A card covers the game: a run behind it pauses as for a lost focus.
+        if (ads_.overlay().card != nullptr && runUnderWay(world_)) {
+            pauseForFocus();
+        }
+        last_ = now;
+        backend_->present();
+        // A bare run scene (no start control of its own) starts its run at the first dive, and
+        // after a pause for lost focus the next dive carries on; scenes with the in-run
+        // interface do both through their own buttons.
+        bool held = world_.input.getButton("Fire1");
+        if (held && !wasHeld_) {
+            LevelManager* level = world_.findObjectOfType<LevelManager>();
+            LevelGenerator* gen = level != nullptr ? level->levelGenerator : nullptr;
+            if (gen != nullptr && pausedByFocus_ && gen->Paused()) {
+                level->ResumeLevel();
+                pausedByFocus_ = false;
+            } else if (gen != nullptr && !gen->CanModifySpeed() && gen->Paused() &&
+                       level->playerManager != nullptr && !hasStartControl(world_)) {
+                level->StartLevel();
+            }
+        }
+        wasHeld_ = held;
+        return !world_.quitRequested() &&
+               !(o_.seconds >= 0.0 && world_.time.clock() + 1e-9 >= o_.seconds);
+    }
+
+    // After the last frame: what was drawn, and the save reaches the file.
+    int finish(std::ostream& out) {
+        double real = backend_->now() - started_;
+        out << "deepdash: drew " << world_.time.frameCount() << " frames in " << std::fixed
+            << std::setprecision(1) << real << " s ("
+            << (real > 0.0 ? static_cast<double>(world_.time.frameCount()) / real : 0.0)
+            << " a second)\n";
+        close();
+        return 0;
+    }
+
+    // The focus lost, a pad's Start, or the page hidden: a run pauses.
+    void pauseForFocus() { pausedByFocus_ = pauseForLostFocus(world_) || pausedByFocus_; }
+    bool runIsUnderWay() { return runUnderWay(world_); }
+    // Where a tap on the named button lands, in drawing pixels, while it is shown and takes taps.
+    bool locateButton(const char* name, float& x, float& y) const {
+        const Object* o = world_.find(name);
+        const Widget* w = o != nullptr && o->activeInHierarchy() ? o->get<Widget>() : nullptr;
+        if (w == nullptr || !w->takesTapAt(w->placement().centre)) {
+            return false;
+        }
+        Vec2 p = backend_->canvas().toWindow(w->placement().centre);
+        x = p.x;
+        y = p.y;
+        return true;
+    }
+    PreferenceStore& store() { return store_; }
+
+  private:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void close() {
+        world_.unloadScene();
+        world_.input.setOverlay(nullptr);
+        HouseAds::install(nullptr);
+        PreferenceStore::setShared(nullptr);
+        // Closing the window or the desktop ending the game lands here: the save reaches the
+        // file.
+        store_.flush();
+    }
+
+    AppOptions o_;
+    std::unique_ptr<SdlBackend> backend_;
+    PreferenceStore store_;
+    World world_;
+    HouseAds ads_;
+    Autoplay demo_;
+    bool pausedByFocus_ = false;
+    bool wasHeld_ = false;
+    double started_ = 0.0;
+    double last_ = 0.0;
+};
+
+}  // namespace
+
 int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ostream& out,
               std::ostream& err) {
     const bool screenshot = !o.screenshot.empty();
@@ -169,120 +345,42 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
             << o.program << " --help').\n";
         return 1;
     }
-
-    PreferenceStore store(PreferenceStore::defaultFile(o.dataDir));
-    PreferenceStore::setShared(&store);
-    // The system may end the game without another word once it is sent away: the save is
-    // written first.
-    backend->onTerminate = [&store] { store.flush(); };
-    int status = 0;
-    {
-        World world;
-        world.setBackend(backend.get());
-        world.random.setSeed(o.seed);
-        HouseAds ads(world.time, houseAdDeck());
-        ads.setEnabled(!o.noAds);
-        HouseAds::install(&ads);
-        // A press on an advert card on screen is the card's; the game sees what it leaves.
-        world.input.setOverlay(&ads);
-        struct Uninstall {
-            World& world;
-            ~Uninstall() {
-                world.input.setOverlay(nullptr);
-                HouseAds::install(nullptr);
-            }
-        } uninstallAds{world};
-        if (FirstScene opened = openFirstScene(world, o, scenes, err); opened != FirstScene::Open) {
-            if (opened == FirstScene::NotFound && o.scene.empty()) {
-                err << "Start in a scene file with --scene FILE (scripts/play does this while the "
-                       "game's scenes are missing).\n";
-            }
-            PreferenceStore::setShared(nullptr);
-            return 1;
-        }
-
-        bool pausedByFocus = false;
-        backend->onFocusLost = [&] { pausedByFocus = pauseForLostFocus(world) || pausedByFocus; };
-        backend->onPauseButton = [&] { pausedByFocus = pauseForLostFocus(world) || pausedByFocus; };
-        backend->onConfirmKey = [&] {
-            // A card on screen takes the key as it takes a tap: it closes.
-            if (ads.overlay().card != nullptr) {
-                const AdRect c = HouseAds::kCloseRect;
-                return ads.pressAt({c.x + c.w / 2.0f, c.y + c.h / 2.0f});
-            }
-            return tapFocusedButton(world);
-        };
-
-        constexpr float kFrame = 1.0f / 60.0f;
-        if (screenshot) {
-            // Game time in fixed frames, so a seed gives the same picture every time; a gameplay
-            // scene starts its run at once, as in a headless run.
-            world.frame(kFrame);
-            startRun(world);
-            double seconds = std::max(0.0, o.seconds);
-            while (!world.quitRequested() && world.time.clock() + 1e-9 < seconds) {
-                world.frame(kFrame);
-                ads.update();
-            }
-            if (!writePng(o.screenshot, backend->capture(world), PngFormat::SmallRgba, &why)) {
-                err << "deepdash: " << why << "\n";
-                status = 1;
-            } else {
-                out << "deepdash: wrote " << o.screenshot << " (" << backend->canvas().windowWidth
-                    << "x" << backend->canvas().windowHeight << ", " << std::fixed
-                    << world.time.clock() << " s of game time)\n";
-            }
-        } else {
-            // A bare run scene (no start control of its own) starts its run at the first dive,
-            // and after a pause for lost focus the next dive carries on; scenes with the in-run
-            // interface do both through their own buttons.
-            bool wasHeld = false;
-            const double started = backend->now();
-            double last = started - kFrame;
-            // With --autoplay the window is a demo: the pilot plays run after run.
-            Autoplay demo(std::numeric_limits<int>::max(), pilotOptions(o));
-            while (!world.quitRequested()) {
-                double now = backend->now();
-                if (o.autoplay) {
-                    demo.beforeFrame(world);
-                }
-                world.frame(clampFrameTime(now - last));
-                ads.update();
-                // A card covers the game: a run behind it pauses as for a lost focus.
-                if (ads.overlay().card != nullptr && runUnderWay(world)) {
-                    pausedByFocus = pauseForLostFocus(world) || pausedByFocus;
-                }
-                last = now;
-                backend->present();
-                bool held = world.input.getButton("Fire1");
-                if (held && !wasHeld) {
-                    LevelManager* level = world.findObjectOfType<LevelManager>();
-                    LevelGenerator* gen = level != nullptr ? level->levelGenerator : nullptr;
-                    if (gen != nullptr && pausedByFocus && gen->Paused()) {
-                        level->ResumeLevel();
-                        pausedByFocus = false;
-                    } else if (gen != nullptr && !gen->CanModifySpeed() && gen->Paused() &&
-                               level->playerManager != nullptr && !hasStartControl(world)) {
-                        level->StartLevel();
-                    }
-                }
-                wasHeld = held;
-                if (o.seconds >= 0.0 && world.time.clock() + 1e-9 >= o.seconds) {
-                    break;
-                }
-            }
-            double real = backend->now() - started;
-            out << "deepdash: drew " << world.time.frameCount() << " frames in " << std::fixed
-                << std::setprecision(1) << real << " s ("
-                << (real > 0.0 ? static_cast<double>(world.time.frameCount()) / real : 0.0)
-                << " a second)\n";
-        }
-        world.unloadScene();
+    auto game = std::make_unique<WindowGame>(o, std::move(backend));
+    if (!game->open(scenes, err)) {
+        return 1;
     }
-    PreferenceStore::setShared(nullptr);
-    // Closing the window or the desktop ending the game lands here: the save reaches the file.
-    store.flush();
-    return status;
+    if (screenshot) {
+        return game->screenshot(out, err);
+    }
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames after main has returned; the loop owns the game from here.
+    web::watchSave(game->store().file().parent_path());
+    std::shared_ptr<WindowGame> shared(std::move(game));
+    web::setOnHidden([g = shared.get()] {
+        g->pauseForFocus();
+        g->store().flush();
+    });
+    web::setWidgetLocator([g = shared.get()](const char* name, float& x, float& y) {
+        return g->locateButton(name, x, y);
+    });
+    web::runFrames(
+        [g = shared] {
+            bool more = g->frame();
+            web::setRunUnderWay(more && g->runIsUnderWay());
+            return more;
+        },
+        [g = shared, &out]() mutable {
+            web::setOnHidden(nullptr);
+            web::setWidgetLocator(nullptr);
+            g->finish(out);
+            g.reset();
+        });
+    return 0;
+#else
+    while (game->frame()) {
+    }
+    return game->finish(out);
+#endif
 }
 
 }  // namespace dd

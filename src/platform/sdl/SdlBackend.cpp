@@ -118,6 +118,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     if (o.catalogue == nullptr) {
         return fail("no catalogue of pictures and clips to draw from");
     }
+#ifndef __EMSCRIPTEN__  // a browser page always has its canvas
     auto unset = [](const char* name) {
         const char* v = std::getenv(name);
         return v == nullptr || *v == '\0';
@@ -125,6 +126,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     if (!o.offscreen && unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
         return fail("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)");
     }
+#endif
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -573,6 +575,7 @@ void SdlBackend::present() {
     if (wantSound_) {
         makeSound();
     }
+#ifndef __EMSCRIPTEN__  // the browser paces the frames itself
     if (!vsync_) {
         double next = lastPresent_ + 1.0 / kFrameCap;
         double wait = next - now();
@@ -580,6 +583,7 @@ void SdlBackend::present() {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
+#endif
     lastPresent_ = now();
 }
 

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Serves the web folder on 127.0.0.1 for playing and for the browser checks: the right types
+(.wasm for streaming compilation, the manifest), gzip when the browser takes it, and revalidation
+on every load so a new build is seen at once.
+  serve.py DIR [--port N]    (port 0 picks a free one; the chosen port is printed)
+"""
+import argparse
+import functools
+import gzip
+import http.server
+import os
+import sys
+
+TYPES = {
+    ".wasm": "application/wasm",
+    ".js": "text/javascript",
+    ".webmanifest": "application/manifest+json",
+    ".data": "application/octet-stream",
+}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+    zipped = {}
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
+            return super().do_GET()
+        stamp = os.stat(path).st_mtime_ns
+        cached = self.zipped.get(path)
+        if cached is None or cached[0] != stamp:
+            with open(path, "rb") as f:
+                cached = (stamp, gzip.compress(f.read(), 9))
+            self.zipped[path] = cached
+        body = cached[1]
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, format, *args):
+        if os.environ.get("DEEPDASH_SERVE_LOG"):
+            super().log_message(format, *args)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("dir")
+    ap.add_argument("--port", type=int, default=8080)
+    a = ap.parse_args()
+    handler = functools.partial(Handler, directory=a.dir)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler)
+    print(f"deepdash web: serving http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)",
+          flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,172 @@
+// The page around the game: the save kept in IndexedDB (read before the game starts, written back
+// whenever the game's save files change and when the page is hidden or closed), one tab at a time
+// on the save, the sound paused with a hidden page, the screen kept awake through a run, the
+// fullscreen button and the service worker. The game itself is deepdash.js / deepdash.wasm.
+"use strict";
+
+(function () {
+  const note = document.getElementById("note");
+  const canvas = document.getElementById("canvas");
+  const fullscreenButton = document.getElementById("fullscreen");
+  const SAVE = "/save";  // XDG_DATA_HOME of the game: its save folder is /save/deepdash
+
+  function show(text, action) {
+    note.textContent = text;
+    if (action) {
+      const b = document.createElement("button");
+      b.textContent = action.label;
+      b.onclick = action.run;
+      note.appendChild(b);
+    }
+    note.hidden = false;
+  }
+
+  // The save is written back one syncfs at a time; a change that comes during one is written by
+  // the next.
+  let syncing = false;
+  let again = false;
+  function writeSave() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) {
+        console.error("deepdash: the save could not be written to the browser's storage", err);
+      }
+      if (again) {
+        again = false;
+        writeSave();
+      }
+    });
+  }
+
+  // The screen stays awake while a run is under way and the page is visible.
+  let runUnderWay = false;
+  let wakeLock = null;
+  function keepAwake() {
+    const want = runUnderWay && !document.hidden;
+    if (want && !wakeLock && navigator.wakeLock) {
+      wakeLock = navigator.wakeLock.request("screen").catch(() => null);
+      wakeLock.then((lock) => {
+        if (lock) lock.addEventListener("release", () => { wakeLock = null; });
+        else wakeLock = null;
+      });
+    } else if (!want && wakeLock) {
+      const held = wakeLock;
+      wakeLock = null;
+      held.then((lock) => lock && lock.release());
+    }
+  }
+
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+
+  let started = false;
+  let soundWasRunning = false;
+  function pageHidden() {
+    if (!started) return;
+    Module._deepdash_page_hidden();
+    const ctx = audioContext();
+    if (ctx && ctx.state === "running") {
+      soundWasRunning = true;
+      ctx.suspend();
+    }
+    keepAwake();
+  }
+  function pageShown() {
+    const ctx = audioContext();
+    if (ctx && soundWasRunning) {
+      soundWasRunning = false;
+      ctx.resume();
+    }
+    keepAwake();
+  }
+  document.addEventListener("visibilitychange", () => (document.hidden ? pageHidden() : pageShown()));
+  window.addEventListener("pagehide", pageHidden);
+
+  if (document.fullscreenEnabled) {
+    fullscreenButton.hidden = false;
+    fullscreenButton.addEventListener("click", () => {
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else {
+        document.documentElement.requestFullscreen({ navigationUI: "hide" }).then(() => {
+          if (screen.orientation && screen.orientation.lock) {
+            screen.orientation.lock("landscape").catch(() => {});
+          }
+        }).catch(() => {});
+      }
+      canvas.focus();
+    });
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: [],
+    preRun: [
+      function () {
+        Module.ENV.XDG_DATA_HOME = SAVE;
+        Module.FS.mkdir(SAVE);
+        Module.FS.mount(Module.FS.filesystems.IDBFS, {}, SAVE);
+        Module.addRunDependency("save");
+        Module.FS.syncfs(true, (err) => {
+          if (err) console.error("deepdash: the saved game could not be read", err);
+          Module.removeRunDependency("save");
+        });
+      },
+    ],
+    onRuntimeInitialized: function () {
+      started = true;
+    },
+    deepdashSaveChanged: writeSave,
+    deepdashRunUnderWay: function (on) {
+      runUnderWay = on;
+      keepAwake();
+    },
+    // The first frame drawn: the note goes; the time since navigation is kept for the figures.
+    deepdashFirstFrame: function () {
+      note.hidden = true;
+      window.deepdashFirstFrameMs = performance.now();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+  window.addEventListener("error", (e) => {
+    if (!started) show("Deep Dash could not start here: " + (e.message || e));
+  });
+
+  function start() {
+    const script = document.createElement("script");
+    script.src = "deepdash.js";
+    script.onerror = () => show("Deep Dash could not be loaded. Check the connection and reload.");
+    document.body.appendChild(script);
+  }
+
+  // One tab at a time plays on the save: a second one says so instead of playing on a copy
+  // whose progress one of them would overwrite.
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request("deepdash-save", { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        show("Deep Dash is already open in another tab or window. Close it, then play here.", {
+          label: "Play here",
+          run: () => location.reload(),
+        });
+        return;
+      }
+      start();
+      return new Promise(() => {});  // held for as long as this page lives
+    });
+  } else {
+    start();
+  }
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("deepdash: no offline copy", e));
+    });
+  }
+})();
