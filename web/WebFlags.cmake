@@ -11,6 +11,10 @@ set(SQLite3_LIBRARY ${DEEPDASH_WEB_DEPS}/lib/libsqlite3.a)
 set(ZLIB_INCLUDE_DIR ${DEEPDASH_WEB_DEPS}/include)
 set(ZLIB_LIBRARY ${DEEPDASH_WEB_DEPS}/lib/libz.a)
 # The scene loader's and the command line's error paths throw.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# clang 14 takes a sequence that loops for ever (a spawn rhythm) for endless recursion.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
 add_link_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
+# emcc's JS optimizer needs acorn, which Debian keeps in its own node folder.
+set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

@@ -125,6 +125,7 @@
     deepdashSaveChanged: writeSave,
     deepdashRunUnderWay: function (on) {
       runUnderWay = on;
+      document.body.dataset.run = on ? "on" : "off";
       keepAwake();
     },
     // The first frame drawn: the note goes; the time since navigation is kept for the figures.

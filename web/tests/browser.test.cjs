@@ -1,0 +1,274 @@
+// The game in a real browser: Debian's chromium, headless, driven by playwright-core, on a phone
+// page of 844x390 with touch. Run by web/check.sh (node --test) against the served build.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert");
+const { spawn, execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+
+const site = process.env.DEEPDASH_WEB_SITE;
+const source = process.env.DEEPDASH_SOURCE_DIR;
+const shots = process.env.DEEPDASH_WEB_SHOTS; // a folder: the menu and a run are kept there
+const PHONE = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 };
+
+let browser;
+const servers = [];
+
+function findChromium() {
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch (e) {}
+  }
+  throw new Error("no chromium on PATH (scripts/web installs Debian's)");
+}
+
+// Serves a folder on 127.0.0.1 at a free port; resolves to its address.
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const p = spawn("/usr/bin/python3", [path.join(source, "web/serve.py"), dir, "--port", "0"]);
+    servers.push(p);
+    let text = "";
+    p.stdout.on("data", (d) => {
+      text += d;
+      const m = text.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve(m[0]);
+    });
+    p.on("exit", (code) => reject(new Error("the server stopped: " + code)));
+  });
+}
+
+before(async () => {
+  const root = typeof process.getuid === "function" && process.getuid() === 0;
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: root ? ["--no-sandbox"] : [],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  for (const p of servers) p.kill();
+});
+
+async function open(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.errors = errors;
+  await page.goto(url);
+  await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  return page;
+}
+
+// Where a tap on the named button lands, in page pixels, once it is shown.
+async function button(page, name, timeout = 20000) {
+  const handle = await page.waitForFunction(
+    (n) => {
+      const p = Module.ccall("deepdash_widget_at", "number", ["string"], [n]) >> 2;
+      const x = Module.HEAPF32[p], y = Module.HEAPF32[p + 1];
+      if (x < 0) return null;
+      const c = document.getElementById("canvas");
+      return { x: (x * c.clientWidth) / c.width, y: (y * c.clientHeight) / c.height };
+    },
+    name,
+    { timeout, polling: 100 }
+  );
+  return handle.jsonValue();
+}
+
+// Touches through the browser's own touch events (several fingers at once).
+async function fingers(page) {
+  const cdp = await page.context().newCDPSession(page);
+  // The protocol takes the fingers still down with each event; a finger missing from a move is
+  // lifted, and an end lifts the last one.
+  const down = new Map();
+  const send = (type) =>
+    cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: [...down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id })),
+    });
+  const press = async (id, p) => { down.set(id, p); await send("touchStart"); };
+  const lift = async (id) => { down.delete(id); await send(down.size > 0 ? "touchMove" : "touchEnd"); };
+  return {
+    press,
+    lift,
+    tap: async (id, p) => { await press(id, p); await page.waitForTimeout(60); await lift(id); },
+  };
+}
+
+// Pixel figures of a screenshot, worked out in the page (it decodes PNG).
+async function pixels(page, png, what) {
+  return page.evaluate(
+    async ({ b64, what }) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      const at = (x, y) => 4 * (y * c.width + x);
+      if (what === "menu") {
+        // Near-white pixels in the title's band, and how many colours the whole frame has.
+        let white = 0, band = 0;
+        const colours = new Set();
+        for (let y = 0; y < c.height; y++)
+          for (let x = 0; x < c.width; x++) {
+            const i = at(x, y);
+            colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | d[i + 2] >> 4);
+            if (y < c.height * 0.35 && x > c.width * 0.25 && x < c.width * 0.75) {
+              band++;
+              if (d[i] > 220 && d[i + 1] > 220 && d[i + 2] > 220) white++;
+            }
+          }
+        return { whiteShare: white / band, colours: colours.size };
+      }
+      if (what === "yellow") {
+        // The height of the yellow submarine: the mean row of its yellow pixels.
+        let n = 0, sum = 0;
+        for (let y = 0; y < c.height; y++)
+          for (let x = 0; x < c.width * 0.6; x++) {
+            const i = at(x, y);
+            if (d[i] > 200 && d[i + 1] > 170 && d[i + 2] < 90) { n++; sum += y; }
+          }
+        return { count: n, row: n ? sum / n : -1 };
+      }
+      return Array.from(d);
+    },
+    { b64: png.toString("base64"), what }
+  );
+}
+
+// How many pixels of two pictures of one place differ clearly.
+function differing(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+    if (d > 48) n++;
+  }
+  return n;
+}
+
+test("the page loads and the menu is drawn on a phone page", async () => {
+  const url = await serve(site);
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, url);
+  await button(page, "PlayButton");
+  await page.waitForTimeout(1500);  // the menu's fade-in
+  const png = await page.screenshot();
+  if (shots) fs.writeFileSync(path.join(shots, "web-menu.png"), png);
+  const f = await pixels(page, png, "menu");
+  assert.ok(f.whiteShare > 0.03, `the title is not drawn (${f.whiteShare} of its band is white)`);
+  assert.ok(f.colours > 40, `the frame has ${f.colours} colours: nothing is drawn`);
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+});
+
+test("a touch on play, then on the dive control starts a run, and a held touch raises the submarine", async () => {
+  const url = await serve(site);
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, url);
+  const touch = await fingers(page);
+  await touch.tap(1, await button(page, "PlayButton"));
+  await touch.tap(1, await button(page, "PlayTrigger"));
+  await page.waitForFunction(() => document.body.dataset.run === "on", null, { timeout: 10000 });
+  await page.waitForTimeout(1200);  // let go: it sinks
+  const low = await pixels(page, await page.screenshot(), "yellow");
+  const middle = { x: 422, y: 250 };
+  await touch.press(1, middle);
+  await page.waitForTimeout(700);
+  const shot = await page.screenshot();
+  const high = await pixels(page, shot, "yellow");
+  assert.ok(low.count > 100 && high.count > 100, "the submarine is not on screen");
+  assert.ok(high.row < low.row - 15, `held, the submarine went from row ${low.row} to ${high.row}`);
+  // A second finger taps pause while the first one holds: the pause menu comes up.
+  await touch.tap(2, await button(page, "PauseButton"));
+  await button(page, "ResumeButton", 5000);
+  await touch.lift(1);
+  if (shots) fs.writeFileSync(path.join(shots, "web-run.png"), shot);
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+});
+
+test("the sound switch turned off survives a reload and a closed tab", async () => {
+  const url = await serve(site);
+  const context = await browser.newContext(PHONE);
+  let page = await open(context, url);
+  const at = await button(page, "SoundButton");
+  await page.waitForTimeout(1500);
+  const clip = { x: at.x - 30, y: at.y - 30, width: 60, height: 60 };
+  const on = await pixels(page, await page.screenshot({ clip }), "raw");
+  const touch = await fingers(page);
+  await touch.tap(1, at);
+  await page.waitForTimeout(800);
+  const off = await pixels(page, await page.screenshot({ clip }), "raw");
+  assert.ok(differing(on, off) > 20, "the sound button looks the same after a tap");
+  await page.reload();
+  await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  await button(page, "SoundButton");
+  await page.waitForTimeout(1500);
+  const reloaded = await pixels(page, await page.screenshot({ clip }), "raw");
+  assert.ok(differing(reloaded, off) < 10 && differing(reloaded, on) > 20, "after a reload the sound is on again");
+  await page.close({ runBeforeUnload: true });
+  page = await open(context, url);
+  await button(page, "SoundButton");
+  await page.waitForTimeout(1500);
+  const reopened = await pixels(page, await page.screenshot({ clip }), "raw");
+  assert.ok(differing(reopened, off) < 10 && differing(reopened, on) > 20, "in a new tab the sound is on again");
+  await context.close();
+});
+
+test("a second tab refuses to play on the same save and says why", async () => {
+  const url = await serve(site);
+  const context = await browser.newContext(PHONE);
+  const first = await open(context, url);
+  const second = await context.newPage();
+  await second.goto(url);
+  await second.waitForFunction(() => /already open/.test(document.getElementById("note").textContent), null, { timeout: 20000 });
+  assert.strictEqual(await second.evaluate(() => window.deepdashFirstFrameMs), undefined);
+  await first.close({ runBeforeUnload: true });
+  await second.reload();
+  await second.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  await context.close();
+});
+
+test("after the first visit the game starts with the network off, and a new version replaces the old", async () => {
+  // A copy of the site, so that a new version of it can be made here.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "deepdash-site-"));
+  for (const f of fs.readdirSync(site)) fs.copyFileSync(path.join(site, f), path.join(dir, f));
+  const url = await serve(dir);
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const firstCaches = await page.evaluate(() => caches.keys());
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  await button(page, "PlayButton");
+  await context.setOffline(false);
+
+  // A new version: one file changes, the service worker's list is written anew.
+  const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), "deepdash-page-"));
+  for (const f of fs.readdirSync(path.join(source, "web/site"))) fs.copyFileSync(path.join(source, "web/site", f), path.join(pageDir, f));
+  fs.appendFileSync(path.join(pageDir, "index.html"), "<!-- new version -->\n");
+  execFileSync("/usr/bin/python3", [path.join(source, "web/make-site.py"), pageDir, dir]);
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  await page.waitForFunction(
+    (old) => caches.keys().then((k) => k.length === 1 && k[0] !== old[0]),
+    firstCaches,
+    { timeout: 30000, polling: 200 }
+  );
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  assert.ok((await page.content()).includes("new version"), "the page is still the old version");
+  await context.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.rmSync(pageDir, { recursive: true, force: true });
+});
