@@ -83,16 +83,19 @@ async function button(page, name, timeout = 20000) {
 // Touches through the browser's own touch events (several fingers at once).
 async function fingers(page) {
   const cdp = await page.context().newCDPSession(page);
-  // The protocol takes the fingers still down with each event; a finger missing from a move is
-  // lifted, and an end lifts the last one.
+  // A start names every finger down (the new one among them); an end names the finger lifted
+  // while others stay down, and none for the last one.
   const down = new Map();
-  const send = (type) =>
-    cdp.send("Input.dispatchTouchEvent", {
-      type,
-      touchPoints: [...down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id })),
-    });
-  const press = async (id, p) => { down.set(id, p); await send("touchStart"); };
-  const lift = async (id) => { down.delete(id); await send(down.size > 0 ? "touchMove" : "touchEnd"); };
+  const points = (m) => [...m.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id }));
+  const press = async (id, p) => {
+    down.set(id, p);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points(down) });
+  };
+  const lift = async (id) => {
+    const lifted = new Map([[id, down.get(id)]]);
+    down.delete(id);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: down.size > 0 ? points(lifted) : [] });
+  };
   return {
     press,
     lift,
@@ -256,7 +259,8 @@ test("after the first visit the game starts with the network off, and a new vers
   // A new version: one file changes, the service worker's list is written anew.
   const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), "deepdash-page-"));
   for (const f of fs.readdirSync(path.join(source, "web/site"))) fs.copyFileSync(path.join(source, "web/site", f), path.join(pageDir, f));
-  fs.appendFileSync(path.join(pageDir, "index.html"), "<!-- new version -->\n");
+  const index = path.join(pageDir, "index.html");
+  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("</body>", "<!-- new version --></body>"));
   execFileSync("/usr/bin/python3", [path.join(source, "web/make-site.py"), pageDir, dir]);
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   await page.waitForFunction(
