@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -37,6 +38,15 @@ namespace dd {
 PilotOptions pilotOptions(const AppOptions& o) {
     PilotOptions p;
     p.reactionDelay = static_cast<float>(o.reactionDelay);
+    p.style = o.pilot == "idle"     ? PilotStyle::Idle
+              : o.pilot == "rhythm" ? PilotStyle::Rhythm
+                                    : PilotStyle::Steer;
+    float hold = 0.0f;
+    float period = 0.0f;
+    if (std::sscanf(o.rhythm.c_str(), "%f,%f", &hold, &period) == 2) {
+        p.rhythmHold = hold;
+        p.rhythmPeriod = period;
+    }
     return p;
 }
 
@@ -56,6 +66,23 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
     app.add_option("--reaction-delay", o.reactionDelay,
                    "Seconds the pilot of --autoplay takes from seeing to acting (0 by default)")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--pilot", o.pilot,
+                   "How the pilot of --autoplay flies: steer (by what it sees), idle (holds "
+                   "nothing) or rhythm (taps --rhythm whatever comes)")
+        ->check(CLI::IsMember({"steer", "idle", "rhythm"}));
+    app.add_option("--rhythm", o.rhythm,
+                   "HOLD,PERIOD: --pilot rhythm holds for HOLD seconds every PERIOD seconds "
+                   "(0.25,0.6 by default)")
+        ->check([](const std::string& v) -> std::string {
+            float hold = 0.0f;
+            float period = 0.0f;
+            char extra = 0;
+            if (std::sscanf(v.c_str(), "%f,%f%c", &hold, &period, &extra) != 2 || !(hold >= 0.0f) ||
+                !(period > 0.0f) || hold > period || period > 60.0f) {
+                return "HOLD,PERIOD in seconds, 0 <= HOLD <= PERIOD <= 60, for example 0.25,0.6";
+            }
+            return {};
+        });
     app.add_option("--seconds", o.seconds, "Seconds of game time to run")
         ->check(CLI::Range(0.0, 1.0e7));
     app.add_flag("--no-ads", o.noAds, "Turn every advert off");

@@ -21,8 +21,10 @@ struct AppOptions {
     std::string dataDir;
     unsigned long long seed = 1;
     int runs = 1;
-    double reactionDelay = 0.0;  // seconds between the pilot seeing and acting (--autoplay)
-    double seconds = -1.0;       // < 0: not given (a headless run then stops after 60 s)
+    double reactionDelay = 0.0;       // seconds between the pilot seeing and acting (--autoplay)
+    std::string pilot = "steer";      // --pilot: steer, idle or rhythm
+    std::string rhythm = "0.25,0.6";  // --rhythm HOLD,PERIOD for --pilot rhythm
+    double seconds = -1.0;            // < 0: not given (a headless run then stops after 60 s)
     bool noAds = false;
     std::string adsGameId;    // empty: the scene's
     std::string adsTestMode;  // "on", "off" or empty: the scene's

@@ -350,8 +350,20 @@ const Object* Pilot::touching() const {
 void Pilot::steer(World& world) {
     findScene(world);
     bool decision = false;
-    if (player_ != nullptr && !player_->dead && player_->object().activeInHierarchy() &&
-        generator_ != nullptr) {
+    const bool flying = player_ != nullptr && !player_->dead &&
+                        player_->object().activeInHierarchy() && generator_ != nullptr;
+    if (options_.style != PilotStyle::Steer) {
+        // One button and no eyes: nothing, or the same beat whatever comes.
+        if (flying && options_.style == PilotStyle::Rhythm && options_.rhythmPeriod > 0.0f) {
+            const double beat = std::fmod(world.time.clock(), options_.rhythmPeriod);
+            decision = beat < options_.rhythmHold;
+        }
+        holding_ = decision;
+        cornered_ = false;
+        world.input.setFire1(holding_);
+        return;
+    }
+    if (flying) {
         const float dt = world.time.deltaTime();
         if (dt > 0.0f) {
             delaySteps_ =
@@ -647,10 +659,12 @@ void Autoplay::beforeFrame(World& world) {
         current_.highestMultiplier =
             std::max(current_.highestMultiplier, level->levelGenerator->SpeedMultiplier());
     }
-    if (!current_.gaveUp && tapIfShown(world, "Revive Button", true)) {
+    if (options_.style != PilotStyle::Steer) {
+        // Only the one button during the run: no power-up, no revive.
+    } else if (!current_.gaveUp && tapIfShown(world, "Revive Button", true)) {
         return;
     }
-    if (current_.gaveUp) {
+    if (current_.gaveUp || options_.style != PilotStyle::Steer) {
         // Only the finish menu is left to wait for.
     } else if (pilot_.cornered()) {
         if (tapIfShown(world, "Sonic Wave Button", true) ||
@@ -695,12 +709,20 @@ std::string Autoplay::runLine(int number, const RunRecord& r) {
 
 std::string Autoplay::totalsLine(const std::vector<RunRecord>& records) {
     std::vector<int> distances;
+    std::vector<double> times;
     long long coins = 0;
     int missions = 0;
     for (const RunRecord& r : records) {
         distances.push_back(r.distance);
+        times.push_back(r.seconds);
         coins += r.coins;
         missions += r.missionsCompleted;
+    }
+    std::sort(times.begin(), times.end());
+    double medianSeconds = 0.0;
+    if (!times.empty()) {
+        std::size_t n = times.size();
+        medianSeconds = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
     }
     std::sort(distances.begin(), distances.end());
     int median = 0;
@@ -710,9 +732,11 @@ std::string Autoplay::totalsLine(const std::vector<RunRecord>& records) {
     }
     char line[256];
     std::snprintf(line, sizeof line,
-                  "autoplay: %zu runs, median %d m, best %d m, %lld coins, %d missions completed",
-                  records.size(), median, distances.empty() ? 0 : distances.back(), coins,
-                  missions);
+                  "autoplay: %zu run%s, median %d m, best %d m, %lld coins, %d mission%s "
+                  "completed, median %.1f s a run",
+                  records.size(), records.size() == 1 ? "" : "s", median,
+                  distances.empty() ? 0 : distances.back(), coins, missions,
+                  missions == 1 ? "" : "s", medianSeconds);
     return line;
 }
 

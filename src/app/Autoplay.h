@@ -25,7 +25,16 @@ class PlayerManager;
 class TorpedoLayer;
 class World;
 
+// How the pilot flies a run: steering by what it sees (the default), holding nothing at all, or
+// tapping a fixed rhythm whatever comes (as a beginner might). The last two use no power-up and
+// take no revive: they stand for players who only know the one button.
+enum class PilotStyle { Steer, Idle, Rhythm };
+
 struct PilotOptions {
+    PilotStyle style = PilotStyle::Steer;
+    // The rhythm: "Fire1" held for rhythmHold seconds at the start of every rhythmPeriod.
+    float rhythmHold = 0.25f;
+    float rhythmPeriod = 0.6f;
     // Seconds between seeing and acting: each decision reaches the button this much later.
     float reactionDelay = 0.0f;
     // How far ahead, in seconds, the pilot tries its heights.

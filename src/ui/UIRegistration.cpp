@@ -1,5 +1,6 @@
 // Registers the in-run interface's component types with the scene loader.
 #include "platform/files/Describe.h"
+#include "ui/FirstRunCoach.h"
 #include "ui/GUIManager.h"
 #include "ui/HitFlash.h"
 #include "ui/RunRecorder.h"
@@ -10,6 +11,7 @@ void registerUITypes() {
     ComponentRegistry::add<GUIManager>(GUIManager::kTypeName);
     ComponentRegistry::add<RunRecorder>(RunRecorder::kTypeName);
     ComponentRegistry::add<HitFlash>(HitFlash::kTypeName);
+    ComponentRegistry::add<FirstRunCoach>(FirstRunCoach::kTypeName);
 }
 
 }  // namespace dd

@@ -52,6 +52,9 @@ TEST(App, BadCommandLinesExitTwoWithAMessage) {
         {{"--runs", "0"}, "--runs"},
         {{"--reaction-delay", "2"}, "--reaction-delay"},
         {{"--seed"}, "--seed"},
+        {{"--pilot", "dance"}, "--pilot"},
+        {{"--rhythm", "0.9,0.5"}, "--rhythm"},
+        {{"--rhythm", "fast"}, "--rhythm"},
     };
     for (const Case& c : cases) {
         Outcome o = run(c.args);
@@ -83,7 +86,7 @@ TEST(App, TwoLaunchesInOneProcessPlayTheSameGame) {
         std::filesystem::remove_all(dir);
         // A pilot as slow as a person, so that its runs end within the time given.
         Outcome o =
-            run({"--headless", "--autoplay", "--runs", "2", "--seed", "4", "--reaction-delay",
+            run({"--headless", "--autoplay", "--runs", "2", "--seed", "5", "--reaction-delay",
                  "0.35", "--seconds", "300", "--data-dir", dir.string()});
         std::filesystem::remove_all(dir);
         EXPECT_EQ(o.status, 0) << o.err;
@@ -97,6 +100,42 @@ TEST(App, TwoLaunchesInOneProcessPlayTheSameGame) {
     EXPECT_EQ(first.find("no crash"), std::string::npos) << first;
     EXPECT_NE(first.find(" shown, banner"), std::string::npos) << first;
     EXPECT_EQ(first.find(" 1 cards"), std::string::npos) << first;
+}
+
+// The median seconds a run of the totals line says.
+double medianSeconds(const std::string& out) {
+    const std::string tag = "median ";
+    std::size_t at = out.rfind(" s a run");
+    if (at == std::string::npos) {
+        return -1.0;
+    }
+    std::size_t from = out.rfind(tag, at);
+    return std::stod(out.substr(from + tag.size(), at - from - tag.size()));
+}
+
+TEST(App, APilotTappingAFixedRhythmLivesLongerThanOneDoingNothing) {
+    // A new save's first runs, played by a beginner's hands: one button, no eyes.
+    auto play = [](const char* pilot) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("deepdash-apptest-" + std::string(pilot) + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        Outcome o = run({"--headless", "--autoplay", "--runs", "10", "--seed", "3",
+                         "--reaction-delay", "0.35", "--pilot", pilot, "--data-dir", dir.string()});
+        std::filesystem::remove_all(dir);
+        EXPECT_EQ(o.status, 0) << o.err;
+        std::istringstream lines(o.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(": run ") != std::string::npos) {
+                EXPECT_NE(line.find("0 revives, 0 power-ups"), std::string::npos)
+                    << "only the one button: " << line;
+            }
+        }
+        return medianSeconds(o.out);
+    };
+    const double idle = play("idle");
+    const double rhythm = play("rhythm");
+    ASSERT_GT(idle, 0.0);
+    EXPECT_GT(rhythm, idle);
 }
 
 TEST(App, APilotThatGetsStuckExitsOne) {

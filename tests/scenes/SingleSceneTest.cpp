@@ -252,6 +252,7 @@ TEST_F(SingleScene, SharesTheSavedRecordWithTheFullGame) {
     // Three missions done, so that slots hold "Crash before 100 m" (3), "Buy a power-up in the
     // shop" (4) and "Collect over 100 coins in all" (5).
     store().setInt("Coin ammount", 2000);
+    store().setInt("Runs Played", 10);  // not a new save: its runs start at the scene's pace
     store().setString("Missions", "111");
     store().setInt("Mission1", 3);
     store().setInt("Mission2", 4);
