@@ -40,7 +40,8 @@ void BM_MissionRunFrame(benchmark::State& state) {
     (*SaveManager::missionID)[0] = 2;
     std::size_t before = bench::heapAllocations();
     missions->CollisionEvent("Torpedo");
-    state.counters["allocs_per_completion"] = static_cast<double>(bench::heapAllocations() - before);
+    state.counters["allocs_per_completion"] =
+        static_cast<double>(bench::heapAllocations() - before);
     state.counters["completed"] = missions->CompletionString() == "11110000" ? 1 : 0;
 }
 BENCHMARK(BM_MissionRunFrame)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,15 @@
 // The real game played by the autoplay pilot: the cost of a mid-run frame of "GamePlay" with its
-// whole interface (and its heap allocations per steady frame), how many seconds of game time a
-// headless run plays per second of wall time, and the pilot's figures over many runs from the
-// menu at a fixed seed: median and best distance, the same with a 250 ms reaction delay, and
-// the shortest lead of a torpedo's warning at the highest multiplier a torpedo came at.
+// whole interface, without the pilot (and its heap allocations per steady frame), how many
+// seconds of game time a headless run plays per second of wall time, the pilot's own cost in
+// the same frames, and the pilot's figures over many runs from the menu at a fixed seed: median
+// and best distance, the same with a 250 ms reaction delay, and the shortest lead of a
+// torpedo's warning at the highest multiplier a torpedo came at.
 //
 // DEEPDASH_PILOT_RUNS sets the runs of the figures (50 by default; scripts/test uses 2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -30,66 +32,66 @@ namespace {
 
 using bench::kFrame;
 
-std::filesystem::path scenes() {
-    return std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes";
-}
-
-// A world with the game's scenes, a save of its own and the house adverts, as the game has.
-struct Game {
-    explicit Game(const char* name, unsigned long long seed) : save(name) {
-        registerGameTypes();
-        resetClassWideState();  // a game as a launch starts it, whatever ran before in this process
-        world = std::make_unique<World>();
-        world->setBackend(&backend);
-        world->random.setSeed(seed);
-        ads = std::make_unique<HouseAds>(world->time, houseAdDeck());
-        HouseAds::install(ads.get());
-        SceneRegistry::installLoader(*world, scenes());
-        world->loadScene("Menu");
-        world->frame(kFrame);
-    }
-    ~Game() {
-        world->unloadScene();
-        world.reset();
-        HouseAds::install(nullptr);
-        ads.reset();
-    }
-    bench::BenchSave save;
-    HeadlessBackend backend;
-    std::unique_ptr<World> world;
-    std::unique_ptr<HouseAds> ads;
-};
-
+// A mid-run frame of the game alone: the pilot's input for these frames was recorded from a
+// game of its own at the same seed, so none of the pilot's work is in the measured frames.
 void BM_GamePlayFrame(benchmark::State& state) {
-    Game game("gameplay", 1);
+    const bench::PilotRecording recorded = bench::recordPilot(1);
+    bench::PilotGame game("gameplay", 1);
     World& world = *game.world;
     Autoplay pilot(1000000);
-    // Into a run from the menu, then a minute of it: pools, effects and records are in use.
-    int frame = 0;
-    for (; frame < 90 * 60; ++frame) {
-        pilot.beforeFrame(world);
-        if (auto* level = world.findObjectOfType<LevelManager>()) {
-            level->playerManager->newheart = 3;  // the run goes on whatever the pilot hits
-        }
-        world.frame(kFrame);
-    }
-    auto* level = world.findObjectOfType<LevelManager>();
-    if (level == nullptr || level->levelGenerator->Paused()) {
+    game.fly(pilot, bench::kIntoTheRun);
+    LevelManager* level = game.level();
+    if (!recorded.inRun || level == nullptr || level->levelGenerator->Paused()) {
         state.SkipWithError("the pilot did not reach a run of GamePlay");
         return;
     }
+    std::size_t next = 0;
     // Every block taken from the heap counts, SQLite's (a save in a frame) as much as the game's.
     const std::size_t frames = bench::measureSteadyFrames(state, world, [&] {
-        pilot.beforeFrame(world);
+        world.input = recorded.inputs[next++ % recorded.inputs.size()];
         level->playerManager->newheart = 3;
         world.frame(kFrame);
     });
+    if (frames == recorded.inputs.size() && game.state() != recorded.end) {
+        state.SkipWithError("the recorded input no longer plays the same run");
+        return;
+    }
     // Frames of 1/60 s per wall second: seconds of game time a headless run plays per second.
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
     state.counters["multiplier"] = level->levelGenerator->SpeedMultiplier();
 }
-BENCHMARK(BM_GamePlayFrame)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GamePlayFrame)
+    ->Iterations(bench::kMeasuredFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+// The pilot's own work in the same frames: looking ahead and choosing the button (the game's
+// frames between run untimed).
+void BM_PilotFrame(benchmark::State& state) {
+    bench::PilotGame game("pilotframe", 1);
+    World& world = *game.world;
+    Autoplay pilot(1000000);
+    game.fly(pilot, bench::kIntoTheRun);
+    LevelManager* level = game.level();
+    if (level == nullptr || level->levelGenerator->Paused()) {
+        state.SkipWithError("the pilot did not reach a run of GamePlay");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pilot.beforeFrame(world);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        level->playerManager->newheart = 3;
+        world.frame(kFrame);
+    }
+}
+BENCHMARK(BM_PilotFrame)
+    ->Iterations(bench::kMeasuredFrames)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 struct Figures {
     double median = 0.0;
@@ -102,7 +104,7 @@ struct Figures {
 };
 
 Figures play(int runs, PilotOptions options) {
-    Game game("pilot", 1);
+    bench::PilotGame game("pilot", 1);
     World& world = *game.world;
     Autoplay autoplay(runs, options);
     while (!autoplay.finished() && !autoplay.stuck() && !world.quitRequested()) {

@@ -38,6 +38,9 @@ void Body::setVelocity(Vec2 v) {
     }
     velocity_ = v;
     if (body_ != nullptr) {
+        if (physics_->log != nullptr) {
+            physics_->log->setVelocity(*body_, {v.x, v.y});
+        }
         body_->SetLinearVelocity({v.x, v.y});
     }
 }

@@ -163,9 +163,18 @@ void PhysicsImpl::rebuild(Collider& c, b2Body& host, const Collider::Built& want
                 *static_cast<b2PolygonShape*>(s) = scratchPolygons[i];
             }
         }
+        if (log != nullptr) {
+            for (std::size_t i = 0; i < count; ++i) {
+                log->setShape(*c.fixtures_[i]);
+            }
+            log->setTransform(host, host.GetPosition(), host.GetAngle());
+        }
         host.SetTransform(host.GetPosition(), host.GetAngle());  // refreshes the bounds
     } else {
         for (b2Fixture* f : c.fixtures_) {
+            if (log != nullptr) {
+                log->destroyFixture(*f);
+            }
             host.DestroyFixture(f);
         }
         c.fixtures_.clear();
@@ -183,6 +192,11 @@ void PhysicsImpl::rebuild(Collider& c, b2Body& host, const Collider::Built& want
             def.shape =
                 scratchIsCircle ? static_cast<const b2Shape*>(&scratchCircle) : &scratchPolygons[i];
             c.fixtures_.push_back(host.CreateFixture(&def));
+            if (log != nullptr) {
+                int layer = c.object().layer;
+                log->createFixture(*c.fixtures_.back(),
+                                   layer >= 0 && layer <= 31 ? 1u << layer : 0u);
+            }
         }
         c.on_ = true;
     }

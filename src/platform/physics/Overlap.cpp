@@ -37,6 +37,9 @@ Collider* PhysicsImpl::findOverlap(Vec2 point, float radius, std::uint32_t layer
     box.lowerBound = {point.x - radius, point.y - radius};
     box.upperBound = {point.x + radius, point.y + radius};
     releaseHeld(box);
+    if (log != nullptr) {
+        log->query(toB2(point), radius, layerMask);
+    }
     world.QueryAABB(&q, box);
     return q.found;
 }

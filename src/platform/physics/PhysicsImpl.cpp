@@ -2,6 +2,7 @@
 #include "platform/physics/PhysicsImpl.h"
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Object.h"
 
 namespace dd::detail {
 
@@ -62,6 +63,17 @@ PhysicsImpl::~PhysicsImpl() {
     }
 }
 
+void PhysicsImpl::startLog(CallLog* to) {
+    log = to;
+    if (log != nullptr) {
+        log->takeWorld(world, [](const b2Fixture& f) -> std::uint32_t {
+            const Collider* c = colliderOf(const_cast<b2Fixture*>(&f));
+            int layer = c != nullptr ? c->object().layer : -1;
+            return layer >= 0 && layer <= 31 ? 1u << layer : 0u;
+        });
+    }
+}
+
 void PhysicsImpl::add(Body& b) {
     b.physics_ = this;
     b.index_ = bodies.size();
@@ -79,6 +91,9 @@ void PhysicsImpl::remove(Body& b) {
         }
     }
     if (b.body_ != nullptr) {
+        if (log != nullptr) {
+            log->destroyBody(*b.body_);
+        }
         world.DestroyBody(b.body_);
         b.body_ = nullptr;
     }

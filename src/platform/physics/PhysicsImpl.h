@@ -12,6 +12,7 @@
 
 #include "platform/Math.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/CallLog.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConvexPieces.h"
 
@@ -124,6 +125,10 @@ struct PhysicsImpl {
     // Counts for the tests and benchmarks: syncs made, static colliders moved to their nodes.
     std::size_t syncs = 0;
     std::size_t staticMoves = 0;
+    // While a benchmark holds one: every call made to Box2D, written down.
+    CallLog* log = nullptr;
+    // Starts (or, with null, stops) writing the calls down, from what the world holds now.
+    void startLog(CallLog* to);
     // Scratch space for building shapes, so a rebuild allocates nothing once warmed up.
     std::vector<Vec2> scratchPoints;
     ConvexPieces scratchPieces;

@@ -125,6 +125,9 @@ void PhysicsImpl::applyMass(Body& b) {
                  left >= 0.5f * static_cast<float>(inertia) &&
                  left <= 2.0f * static_cast<float>(inertia);
     data.I = keeps ? aboutOrigin : 0.0f;
+    if (log != nullptr) {
+        log->setMass(*b.body_, data);
+    }
     b.body_->SetMassData(&data);
     b.appliedMass_ = b.mass;
     b.massDirty_ = false;

@@ -15,6 +15,9 @@ void PhysicsImpl::step(float dt) {
         sync();
     } else {
         // Pairs for the colliders a query of this step moved to their nodes.
+        if (log != nullptr) {
+            log->findNewContacts();
+        }
         const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
     }
     stepSynced = false;
@@ -24,6 +27,9 @@ void PhysicsImpl::step(float dt) {
         }
         if (b->force_.x != 0.0f || b->force_.y != 0.0f) {
             if (finite(b->force_)) {
+                if (log != nullptr) {
+                    log->applyForce(*b->body_, toB2(b->force_));
+                }
                 b->body_->ApplyForceToCenter(toB2(b->force_), true);
             } else {
                 Log::warning("body on '%s' was pushed by (%g, %g); the push is dropped",
@@ -33,8 +39,14 @@ void PhysicsImpl::step(float dt) {
         }
         if (b->freezeX) {
             b2Vec2 v = b->body_->GetLinearVelocity();
+            if (log != nullptr) {
+                log->setVelocity(*b->body_, {0.0f, v.y});
+            }
             b->body_->SetLinearVelocity({0.0f, v.y});
         }
+    }
+    if (log != nullptr) {
+        log->step(dt);
     }
     world.Step(dt, kVelocityIterations, kPositionIterations);
     for (Body* b : bodies) {
@@ -45,9 +57,15 @@ void PhysicsImpl::step(float dt) {
         if (b->freezeX) {
             // A push from a contact may have moved it sideways within the step.
             b2Vec2 v = b->body_->GetLinearVelocity();
+            if (log != nullptr) {
+                log->setVelocity(*b->body_, {0.0f, v.y});
+            }
             b->body_->SetLinearVelocity({0.0f, v.y});
             b2Vec2 at = b->body_->GetPosition();
             if (at.x != b->frozenX_) {
+                if (log != nullptr) {
+                    log->setTransform(*b->body_, {b->frozenX_, at.y}, b->body_->GetAngle());
+                }
                 b->body_->SetTransform({b->frozenX_, at.y}, b->body_->GetAngle());
             }
         }

@@ -33,6 +33,9 @@ void PhysicsImpl::sync() {
     }
     placeStatics();
     // Pairs for what moved, appeared or was re-filtered, so they are tested in this step.
+    if (log != nullptr) {
+        log->findNewContacts();
+    }
     const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
 }
 
@@ -92,6 +95,10 @@ float PhysicsImpl::reachOf(const Collider& c) {
 }
 
 void PhysicsImpl::moveStatic(Collider& c) {
+    if (log != nullptr) {
+        log->setTransform(*c.staticBody_, {c.targetPosition_.x, c.targetPosition_.y},
+                          c.targetRotation_ * kDegToRad);
+    }
     c.staticBody_->SetTransform({c.targetPosition_.x, c.targetPosition_.y},
                                 c.targetRotation_ * kDegToRad);
     c.staticPosition_ = c.targetPosition_;
@@ -258,6 +265,9 @@ void PhysicsImpl::syncBody(Body& b) {
         def.gravityScale = usableGravityScale(b);
         def.linearDamping = usableDrag(b);
         b.body_ = world.CreateBody(&def);
+        if (log != nullptr) {
+            log->createBody(*b.body_);
+        }
         b.on_ = true;
         b.massDirty_ = true;
         b.frozenX_ = p.x;
@@ -267,6 +277,9 @@ void PhysicsImpl::syncBody(Body& b) {
         remember(b);
     }
     if (live != b.on_) {
+        if (log != nullptr) {
+            log->setEnabled(*b.body_, live);
+        }
         b.body_->SetEnabled(live);
         b.on_ = live;
     }
@@ -275,19 +288,31 @@ void PhysicsImpl::syncBody(Body& b) {
     }
     if (n.moveStamp() != b.writtenStamp_ || p != b.writtenPosition_ || r != b.writtenRotation_) {
         // The game put the node somewhere: the body goes there, keeping its velocity.
+        if (log != nullptr) {
+            log->setTransform(*b.body_, {p.x, p.y}, r * kDegToRad);
+        }
         b.body_->SetTransform({p.x, p.y}, r * kDegToRad);
         b.frozenX_ = p.x;
         remember(b);
     }
     if (b.gravityScale != b.appliedGravityScale_) {
+        if (log != nullptr) {
+            log->setGravityScale(*b.body_, usableGravityScale(b));
+        }
         b.body_->SetGravityScale(usableGravityScale(b));
         b.appliedGravityScale_ = b.gravityScale;
     }
     if (b.linearDrag != b.appliedDrag_) {
+        if (log != nullptr) {
+            log->setDamping(*b.body_, usableDrag(b));
+        }
         b.body_->SetLinearDamping(usableDrag(b));
         b.appliedDrag_ = b.linearDrag;
     }
     if (b.fixedRotation != b.appliedFixedRotation_) {
+        if (log != nullptr) {
+            log->setFixedRotation(*b.body_, b.fixedRotation);
+        }
         b.body_->SetFixedRotation(b.fixedRotation);
         b.appliedFixedRotation_ = b.fixedRotation;
         b.massDirty_ = true;
@@ -316,6 +341,9 @@ b2Body* PhysicsImpl::hostOf(const Collider& c) const {
 void PhysicsImpl::detach(Collider& c) {
     if (b2Body* host = hostOf(c)) {
         for (b2Fixture* f : c.fixtures_) {
+            if (log != nullptr) {
+                log->destroyFixture(*f);
+            }
             host->DestroyFixture(f);
         }
     }
@@ -332,6 +360,9 @@ void PhysicsImpl::detach(Collider& c) {
                 break;
             }
         }
+        if (log != nullptr) {
+            log->destroyBody(*c.staticBody_);
+        }
         world.DestroyBody(c.staticBody_);
         c.staticBody_ = nullptr;
     }
@@ -344,6 +375,9 @@ void PhysicsImpl::setFilter(Collider& c, bool on) {
     filter.categoryBits = kCategory;
     filter.maskBits = on ? kMaskOn : 0;
     for (b2Fixture* f : c.fixtures_) {
+        if (c.physics_ != nullptr && c.physics_->log != nullptr) {
+            c.physics_->log->setFilter(*f, filter.maskBits);
+        }
         f->SetFilterData(filter);
     }
     c.on_ = on;
@@ -351,10 +385,18 @@ void PhysicsImpl::setFilter(Collider& c, bool on) {
 
 void PhysicsImpl::syncCollider(Collider& c) {
     bool live = c.enabled && c.object().activeInHierarchy();
+    if (!live && c.shaped_) {
+        // Off, and not moved while off (a parked pool element): nothing more to weigh.
+        if (c.on_) {
+            setFilter(c, false);
+        }
+        return;
+    }
     Body* owner = ownerOf(c);
     // Where it stands, in its body's frame or (static) in the world.
     Vec2 at{};
     float angle = 0.0f;
+    Vec3 worldAt{};
     if (owner != nullptr) {
         const Node& bn = owner->node();
         if (&bn != &c.node()) {
@@ -364,8 +406,8 @@ void PhysicsImpl::syncCollider(Collider& c) {
             angle = c.node().worldRotationZ() - br;
         }
     } else {
-        Vec3 p = c.node().position();
-        at = {p.x, p.y};
+        worldAt = c.node().position();
+        at = {worldAt.x, worldAt.y};
         angle = c.node().worldRotationZ();
     }
     if (!colliderPlaceable(c, at, angle)) {
@@ -401,7 +443,7 @@ void PhysicsImpl::syncCollider(Collider& c) {
         want.placement = at;
         want.angle = angle;
     } else {
-        Vec3 p = c.node().position();
+        Vec3 p = worldAt;
         float r = angle;
         c.targetPosition_ = p;
         c.targetRotation_ = r;
@@ -411,6 +453,9 @@ void PhysicsImpl::syncCollider(Collider& c) {
             def.position = {p.x, p.y};
             def.angle = r * kDegToRad;
             c.staticBody_ = world.CreateBody(&def);
+            if (log != nullptr) {
+                log->createBody(*c.staticBody_);
+            }
             c.staticPosition_ = p;
             c.staticRotation_ = r;
         } else if (p != c.staticPosition_ || r != c.staticRotation_) {
