@@ -9,6 +9,7 @@
 #include "platform/media/ParticleEmitter.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/scene/World.h"
+#include "save/Settings.h"
 
 namespace dd {
 
@@ -38,9 +39,11 @@ void HitFlash::onFrame() {
     }
     wasHit_ = hit;
     if (hit) {
-        // Red on the first beat, so the hit shows in the frame it happens.
+        // Red on the first beat, so the hit shows in the frame it happens. A player who asked
+        // for reduced motion gets the red without the blinking.
         const float beat = hitTime_ * blinksPerSecond;
-        renderer->color = std::fmod(beat, 1.0f) < 0.5f ? hitColor : normal_;
+        const bool red = Settings::reducedMotion || std::fmod(beat, 1.0f) < 0.5f;
+        renderer->color = red ? hitColor : normal_;
         hitTime_ += world().time.deltaTime();
         return;
     }

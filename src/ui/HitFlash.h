@@ -1,6 +1,7 @@
 // The vehicle's answer to a hit, so that a player sees one: when a heart is lost a burst of
 // debris flies off the vehicle itself (the run's own explosion plays where the obstacle stood)
-// and for the second after it (its "Killed" flag) the vehicle blinks red; when the last heart
+// and for the second after it (its "Killed" flag) the vehicle blinks red (stays red, without
+// blinking, for a player who asked for reduced motion); when the last heart
 // goes (its "dead" flag) a larger burst plays once and the wreck darkens until it is revived or
 // reset.
 #pragma once

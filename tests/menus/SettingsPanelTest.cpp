@@ -16,8 +16,10 @@
 #include "platform/media/Particles.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/physics/Body.h"
+#include "player/PlayerManager.h"
 #include "save/Settings.h"
 #include "scenes/GameScenes.h"
+#include "ui/HitFlash.h"
 
 namespace dd {
 namespace {
@@ -194,6 +196,35 @@ TEST_F(SettingsPanelTest, ReducedMotionStillsTheSeaAndThinsTheParticles) {
     tap("ResumeButton");
     stepSeconds(1.0f);
     EXPECT_NE(get<SpriteRenderer>("SeaFar").textureOffset.x, farAt.x) << "the sea moves again";
+}
+
+TEST_F(SettingsPanelTest, WithReducedMotionAHitTintsTheVehicleWithoutBlinking) {
+    openPausePanel();
+    tap("ReducedMotion");
+    tap("SettingsClose");
+    tap("ResumeButton");
+    PlayerManager& player = find<PlayerManager>();
+    const HitFlash& flash = find<HitFlash>();
+    const SpriteRenderer& look = get<SpriteRenderer>("Player");
+    const Color normal = look.color;
+    // No input: the vehicle sinks onto the sand, where the rocks find it.
+    const int hearts = player.newheart;
+    for (int i = 0; i < 60 * 60 && player.newheart == hearts; ++i) {
+        step();
+    }
+    ASSERT_LT(player.newheart, hearts);
+    step();
+    EXPECT_EQ(look.color, flash.hitColor) << "the hit shows";
+    bool blinked = false;
+    for (int i = 0; i < 30; ++i) {
+        step();
+        blinked = blinked || look.color == normal;
+    }
+    EXPECT_FALSE(blinked) << "no flashing for the second of grace";
+    stepSeconds(1.0f);
+    if (player.newheart == hearts - 1) {
+        EXPECT_EQ(look.color, normal) << "the guard is over";
+    }
 }
 
 TEST_F(SettingsPanelTest, ToggledThrustRisesAtOnePressAndSinksAtTheNext) {

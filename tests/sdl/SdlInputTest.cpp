@@ -12,6 +12,7 @@
 #include "platform/ads/HouseAds.h"
 #include "platform/media/Png.h"
 #include "platform/media/Widgets.h"
+#include "save/Settings.h"
 #include "sdl/SdlTestSupport.h"
 
 namespace dd {
@@ -104,6 +105,56 @@ TEST_F(SdlInput, BackIsEscBackspaceAndPadBReleased) {
         tw.step();
         EXPECT_FALSE(tw.world.input.backReleased()) << "for one frame only";
     }
+}
+
+TEST_F(SdlInput, RemappedKeysAndToggledThrustActThroughTheWindow) {
+    ASSERT_TRUE(Settings::BindKey(KeyAction::Fire1, "F"));
+    ASSERT_TRUE(Settings::BindKey(KeyAction::Back, "Q"));
+    Settings::Apply(tw.world);
+    test::pushKey(SDL_SCANCODE_SPACE, true);
+    tw.step();
+    EXPECT_FALSE(tw.world.input.getButton("Fire1")) << "Space is no longer Fire1";
+    test::pushKey(SDL_SCANCODE_SPACE, false);
+    test::pushKey(SDL_SCANCODE_F, true);
+    tw.step();
+    EXPECT_TRUE(tw.world.input.getButton("Fire1"));
+    test::pushKey(SDL_SCANCODE_F, false);
+    tw.step();
+    EXPECT_FALSE(tw.world.input.getButton("Fire1"));
+
+    test::pushKey(SDL_SCANCODE_ESCAPE, true);
+    test::pushKey(SDL_SCANCODE_ESCAPE, false);
+    tw.step();
+    EXPECT_FALSE(tw.world.input.backReleased()) << "Escape is no longer back";
+    test::pushKey(SDL_SCANCODE_Q, true);
+    test::pushKey(SDL_SCANCODE_Q, false);
+    tw.step();
+    EXPECT_TRUE(tw.world.input.backReleased());
+    for (auto press :
+         {std::function<void(bool)>([](bool d) { test::pushKey(SDL_SCANCODE_AC_BACK, d); }),
+          std::function<void(bool)>([](bool d) { test::pushPad(SDL_CONTROLLER_BUTTON_B, d); })}) {
+        press(true);
+        press(false);
+        tw.step();
+        EXPECT_TRUE(tw.world.input.backReleased()) << "the phone's back and pad B stay back";
+    }
+
+    // Toggled: a quick press and release of F leaves the thrust on until the next press.
+    Settings::thrustToggles = true;
+    Settings::Apply(tw.world);
+    test::pushKey(SDL_SCANCODE_F, true);
+    test::pushKey(SDL_SCANCODE_F, false);
+    tw.step();
+    EXPECT_TRUE(tw.world.input.getButton("Fire1"));
+    tw.step(10);
+    EXPECT_TRUE(tw.world.input.getButton("Fire1"));
+    test::pushKey(SDL_SCANCODE_F, true);
+    tw.step();
+    EXPECT_FALSE(tw.world.input.getButton("Fire1"));
+    test::pushKey(SDL_SCANCODE_F, false);
+    tw.step();
+    EXPECT_FALSE(tw.world.input.getButton("Fire1"));
+    Settings::Reset();
 }
 
 TEST_F(SdlInput, APressOnAButtonPressesItAndNeverThrusts) {

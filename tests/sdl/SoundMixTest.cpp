@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,8 +30,8 @@ struct Output {
 // sound device was given.
 Output play(const std::string& name, int music, int effects, const std::vector<std::string>& args,
             double seconds) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("deepdash-mix-" + std::to_string(::getpid()) + "-" + name);
+    const fs::path dir =
+        fs::temp_directory_path() / ("deepdash-mix-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     {
@@ -42,7 +42,7 @@ Output play(const std::string& name, int music, int effects, const std::vector<s
         store.flush();
     }
     std::vector<std::string> all{"--data-dir", dir.string(), "--seconds", std::to_string(seconds),
-                                 "--seed", "4", "--no-ads"};
+                                 "--seed",     "4",          "--no-ads"};
     all.insert(all.end(), args.begin(), args.end());
     const fs::path raw = dir / "mix.raw";
     test::Process p =
