@@ -17,6 +17,7 @@
 #include "app/Registration.h"
 #include "app/WindowRun.h"
 #include "art/Art.h"
+#include "art/Sounds.h"
 #include "audio/AudioManager.h"
 #include "core/LevelGenerator.h"
 #include "core/LevelManager.h"
@@ -252,12 +253,18 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!o.adsTestMode.empty()) {
         VidraAdScript::testModeSetting = o.adsTestMode == "on";
     }
-    // Scene files may name only sprites the game's art has (for this run; tests of the loader
-    // alone use names of their own).
-    struct SpriteCheckScope {
-        SpriteCheckScope() { SceneLoader::setSpriteCheck(&art::hasSprite); }
-        ~SpriteCheckScope() { SceneLoader::setSpriteCheck(nullptr); }
-    } spriteCheckScope;
+    // Scene files may name only sprites and sounds the game's art has (for this run; tests of
+    // the loader alone use names of their own).
+    struct ArtCheckScope {
+        ArtCheckScope() {
+            SceneLoader::setSpriteCheck(&art::hasSprite);
+            SceneLoader::setClipCheck(&art::hasSound);
+        }
+        ~ArtCheckScope() {
+            SceneLoader::setSpriteCheck(nullptr);
+            SceneLoader::setClipCheck(nullptr);
+        }
+    } artCheckScope;
     const std::filesystem::path scenes = scenesDirectory();
     if (o.checkScenes) {
         return checkScenes(scenes, out, err);

@@ -19,6 +19,9 @@ struct SoundArt {
 
 std::span<const SoundArt> sounds();
 const SoundArt* findSound(std::string_view name);
+inline bool hasSound(std::string_view name) {
+    return findSound(name) != nullptr;
+}
 // Interleaved stereo 16-bit samples of a clip, with short fades so it starts and ends silent
 // (the music loops seamlessly instead).
 std::vector<std::int16_t> synthesize(const SoundArt& sound);

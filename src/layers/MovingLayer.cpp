@@ -170,9 +170,10 @@ void MovingLayer::describe(Describer& d) {
     d.field("container", container);
     d.field("startingSpeed", startingSpeed);
     d.field("startAt", startAt);
-    d.field("spawningRate", spawningRate);
+    // Negative times would stop the rhythm for good.
+    d.field("spawningRate", spawningRate, {.min = 0.0});
     d.field("resetAt", resetAt);
-    d.field("delayBeforeFirst", delayBeforeFirst);
+    d.field("delayBeforeFirst", delayBeforeFirst, {.min = 0.0});
     d.field("childCheck", childCheck);
     d.field("generateInMiddle", generateInMiddle);
 }

@@ -110,9 +110,10 @@ void TorpedoLayer::describe(Describer& d) {
     d.field("indicatorContainer", indicatorContainer);
     d.field("minPosY", minPosY);
     d.field("maxPosY", maxPosY);
-    d.field("indicatorTime", indicatorTime);
-    d.field("minTorpedoes", minTorpedoes);
-    d.field("maxTorpedoes", maxTorpedoes);
+    // A negative warning time would hold its sign for good.
+    d.field("indicatorTime", indicatorTime, {.min = 0.0});
+    d.field("minTorpedoes", minTorpedoes, {.min = 0, .max = kMaxTorpedoes});
+    d.field("maxTorpedoes", maxTorpedoes, {.min = 0, .max = kMaxTorpedoes});
 }
 
 }  // namespace dd

@@ -19,6 +19,9 @@ class TorpedoLayer : public MovingLayer {
     float indicatorTime = 1.0f;
     int minTorpedoes = 1;
     int maxTorpedoes = 1;
+    // The most torpedoes a spawn may ask for in a scene file (each needs a sign and a torpedo of
+    // the pools anyway).
+    static constexpr int kMaxTorpedoes = 1000;
 
     void onStart() override;
     void SpawnElement(bool inMiddle) override;

@@ -88,7 +88,8 @@ void PowerupManager::describe(Describer& d) {
     d.field("playerManager", playerManager);
     d.field("sonicBlast", sonicBlast);
     d.field("extraSpeedFactor", extraSpeedFactor);
-    d.field("extraSpeedLength", extraSpeedLength);
+    // A negative length would never end extra speed.
+    d.field("extraSpeedLength", extraSpeedLength, {.min = 0.0});
     d.operation<&PowerupManager::ExtraSpeed>("ExtraSpeed");
     d.operation<&PowerupManager::Shield>("Shield");
     d.operation<&PowerupManager::SonicBlast>("SonicBlast");

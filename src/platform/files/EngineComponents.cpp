@@ -69,14 +69,14 @@ void Widget::describe(Describer& d) {
 void Text::describe(Describer& d) {
     Widget::describe(d);
     d.field("text", text);
-    d.field("fontSize", fontSize);
+    d.field("fontSize", fontSize, {.min = kMinFontSize, .max = kMaxFontSize});
     d.field("alignment", alignment);
 }
 
 void Image::describe(Describer& d) {
     Widget::describe(d);
     d.field("sprite", sprite);
-    d.field("fillAmount", fillAmount);
+    d.field("fillAmount", fillAmount, {.min = 0.0, .max = 1.0});
 }
 
 void Button::bind(Component& target, const OperationInfo& op, OpArg arg) {
@@ -147,7 +147,8 @@ void Animator::copyExtra(const Component& source) {
 
 void Animator::describe(Describer& d) {
     Component::describe(d);
-    d.field("speed", speed);
+    // A negative speed would hold every tween short of its pose for good.
+    d.field("speed", speed, {.min = 0.0});
 }
 
 void ParticleEmitter::play() {
@@ -186,8 +187,8 @@ void ParticleEmitter::onAwake() {
 
 void ParticleEmitter::describe(Describer& d) {
     Component::describe(d);
-    d.field("rate", rate);
-    d.field("burst", burst);
+    d.field("rate", rate, {.min = 0.0, .max = kMaxRate});
+    d.field("burst", burst, {.min = 0.0, .max = kMaxParticles});
     d.field("lifetime", lifetime);
     d.field("speed", speed);
     d.field("size", size);

@@ -130,9 +130,10 @@ void Planner::component(PlannedObject& o, const Json& c, const Document* doc,
         type = c["type"].get<std::string>();
     }
     if (!ComponentRegistry::has(type)) {
-        report(problems_, doc, implied.key != nullptr ? pointer : childPointer(pointer, "type"),
-               "unknown component type \"" + shown(type) + "\"" +
-                   suggest(type, ComponentRegistry::names()));
+        report(
+            problems_, doc, implied.key != nullptr ? pointer : childPointer(pointer, "type"),
+            "unknown component type \"" + shown(type) + "\"" +
+                (listing(problems_) ? suggest(type, ComponentRegistry::names()) : std::string()));
         return;
     }
     int occurrence = seen[type]++;
@@ -165,18 +166,14 @@ void Planner::component(PlannedObject& o, const Json& c, const Document* doc,
         target->type = type;
         target->entry = Value{&c, doc, pointer, scope};
     }
-    // A new component's keys are distinct (the reader keeps one value per key); merging into an
-    // existing one finds each key through an index, so many keys cost no repeated search.
-    std::unordered_map<std::string, std::size_t> index;
-    for (std::size_t i = 0; i < target->fields.size(); ++i) {
-        index.emplace(target->fields[i].first, i);
-    }
+    // Merging into an existing component finds each key through the component's index, so many
+    // overrides of many keys cost no repeated search.
     for (const auto& [key, value] : c.items()) {
         if (key == "type") {
             continue;
         }
         Value at{&value, doc, childPointer(pointer, key), scope};
-        auto [it, added] = index.try_emplace(key, target->fields.size());
+        auto [it, added] = target->index.try_emplace(key, target->fields.size());
         if (added) {
             target->fields.emplace_back(key, std::move(at));
         } else {

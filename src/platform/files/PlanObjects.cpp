@@ -14,11 +14,13 @@ bool Planner::checkKeys(const Json& e, const Document* doc, const std::string& p
     bool ok = true;
     for (const auto& [key, value] : e.items()) {
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-            std::string why = kind == EntryKind::Override &&
-                                      (key == "id" || key == "template" || key == "overrides")
-                                  ? "an override cannot set \"" + shown(key) + "\""
-                                  : "unknown object key \"" + shown(key) + "\"" +
-                                        namesOrSuggestion(key, allowed, "keys");
+            std::string why =
+                kind == EntryKind::Override &&
+                        (key == "id" || key == "template" || key == "overrides")
+                    ? "an override cannot set \"" + shown(key) + "\""
+                    : "unknown object key \"" + shown(key) + "\"" +
+                          (listing(problems_) ? namesOrSuggestion(key, allowed, "keys")
+                                              : std::string());
             report(problems_, doc, childPointer(pointer, key), why);
             ok = false;
         }

@@ -25,14 +25,17 @@ int Planner::instance(const Json& e, const Document* doc, const std::string& poi
     std::string name = nameJson.get<std::string>();
     auto def = templates_.find(name);
     if (def == templates_.end()) {
-        std::vector<std::string> known;
-        for (const auto& [n, d] : templates_) {
-            known.push_back(n);
+        std::string known;
+        if (listing(problems_)) {
+            std::vector<std::string> names;
+            for (const auto& [n, d] : templates_) {
+                names.push_back(n);
+            }
+            known = names.empty() ? std::string(" (this scene has no templates)")
+                                  : namesOrSuggestion(name, names, "templates");
         }
         report(problems_, doc, templatePointer,
-               "no template named \"" + shown(name) + "\"" +
-                   (known.empty() ? std::string(" (this scene has no templates)")
-                                  : namesOrSuggestion(name, known, "templates")));
+               "no template named \"" + shown(name) + "\"" + known);
         return -1;
     }
     if (std::find(templateNames_.begin(), templateNames_.end(), name) != templateNames_.end()) {
@@ -103,15 +106,18 @@ int Planner::instance(const Json& e, const Document* doc, const std::string& poi
             std::string at = childPointer(overridesPointer, key);
             auto target = inner.local.find(key);
             if (target == inner.local.end()) {
-                std::vector<std::string> known;
-                for (const auto& [k, full] : inner.local) {
-                    known.push_back(k);
+                std::string known;
+                if (listing(problems_)) {
+                    std::vector<std::string> ids;
+                    for (const auto& [k, full] : inner.local) {
+                        ids.push_back(k);
+                    }
+                    known = ids.empty() ? std::string(" (it has no ids)")
+                                        : " (ids: " + joinNames(ids) + ")";
                 }
                 report(problems_, doc, at,
                        "template \"" + shown(name) + "\" has no object with id \"" + shown(key) +
-                           "\"" +
-                           (known.empty() ? std::string(" (it has no ids)")
-                                          : " (ids: " + joinNames(known) + ")"));
+                           "\"" + known);
                 continue;
             }
             if (!value.is_object()) {

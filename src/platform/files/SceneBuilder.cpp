@@ -88,7 +88,7 @@ void Builder::mismatch(const Value& v, const std::string& typeName, const Object
 bool Builder::value(FieldKind kind, const FieldInfo& field, void* slot, const Value& v) {
     switch (kind) {
         case FieldKind::Int:
-            return integer(v, *static_cast<int*>(slot));
+            return integer(v, *static_cast<int*>(slot), &field.limits);
         case FieldKind::Float:
             return number(v, *static_cast<float*>(slot), &field.limits);
         case FieldKind::Bool:
@@ -131,11 +131,24 @@ void Builder::sprite(const Value& v, const std::string& name) {
     }
 }
 
+// The same for a sound: a clip the game cannot play would play nothing.
+void Builder::clip(const Value& v, const std::string& name) {
+    SceneLoader::ClipCheck check = SceneLoader::clipCheck();
+    if (check != nullptr && !name.empty() && !check(name)) {
+        problem(v, "no sound named \"" + name + "\" in the game's sound");
+    }
+}
+
 void Builder::field(const FieldInfo& f, const Value& v) {
     if (f.kind != FieldKind::List) {
-        if (value(f.kind, f, f.ptr, v) && f.kind == FieldKind::Text &&
-            std::string_view(f.name) == "sprite") {
-            sprite(v, *static_cast<const std::string*>(f.ptr));
+        if (value(f.kind, f, f.ptr, v) && f.kind == FieldKind::Text) {
+            std::string_view name(f.name);
+            const auto& written = *static_cast<const std::string*>(f.ptr);
+            if (name == "sprite") {
+                sprite(v, written);
+            } else if (name == "clip" || name.ends_with("Clip")) {
+                clip(v, written);
+            }
         }
         return;
     }
@@ -219,6 +232,10 @@ void Builder::fields(Component& component, const PlannedComponent& c) {
                 break;
             }
         }
+        if (found == nullptr && !listing(problems_)) {
+            problem(v, c.type + " has no field \"" + shown(key) + "\"");
+            continue;
+        }
         if (found == nullptr) {
             std::vector<std::string> names;
             for (const FieldInfo& f : described) {
@@ -265,7 +282,8 @@ void Builder::poses(Animator& animator, const Value& v) {
             } else if (key == "scale") {
                 vec2(kv, pose.scale);
             } else if (key == "alpha") {
-                number(kv, pose.alpha);
+                static constexpr FieldLimits kAlpha{.min = 0.0, .max = 1.0};
+                number(kv, pose.alpha, &kAlpha);
             } else if (key == "rotation") {
                 number(kv, pose.rotation);
             } else if (key == "sprite") {

@@ -54,6 +54,7 @@ class Builder : private ValueReader {
     bool value(FieldKind kind, const FieldInfo& field, void* slot, const Value& v);
     void field(const FieldInfo& f, const Value& v);
     void sprite(const Value& v, const std::string& name);
+    void clip(const Value& v, const std::string& name);
 
     void properties(const PlannedObject& p, Object& o);
     void fields(Component& component, const PlannedComponent& c);

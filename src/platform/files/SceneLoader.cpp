@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/files/SceneBudget.h"
 #include "platform/files/SceneBuilder.h"
 #include "platform/files/ScenePlan.h"
 #include "platform/scene/Object.h"
@@ -42,6 +43,11 @@ void buildAside(World& world, const scene::Plan& plan, std::vector<SceneProblem>
     });
     if (resolveReferences) {
         builder.resolve();
+        // The colliders' work for the simulation is known once every value is read.
+        if (problems.empty()) {
+            scene::checkPhysicsBudget(plan, aside, problems);
+            scene::checkTextBudget(plan, aside, problems);
+        }
     }
     // Children before parents, as the world unloads.
     while (!aside.empty()) {
@@ -113,7 +119,16 @@ SceneLoadResult SceneLoader::loadText(World& world, std::string_view json,
 
 namespace {
 SceneLoader::SpriteCheck installedSpriteCheck = nullptr;
+SceneLoader::ClipCheck installedClipCheck = nullptr;
 }  // namespace
+
+void SceneLoader::setClipCheck(ClipCheck check) {
+    installedClipCheck = check;
+}
+
+SceneLoader::ClipCheck SceneLoader::clipCheck() {
+    return installedClipCheck;
+}
 
 void SceneLoader::setSpriteCheck(SpriteCheck check) {
     installedSpriteCheck = check;

@@ -53,6 +53,11 @@ class SceneLoader {
     using SpriteCheck = bool (*)(std::string_view name);
     static void setSpriteCheck(SpriteCheck check);
     static SpriteCheck spriteCheck();
+    // The same for the sounds the game can play: a "clip" field (or a field whose name ends in
+    // "Clip") naming none of them is a problem of the file.
+    using ClipCheck = bool (*)(std::string_view name);
+    static void setClipCheck(ClipCheck check);
+    static ClipCheck clipCheck();
 };
 
 }  // namespace dd

@@ -188,7 +188,16 @@ void report(std::vector<SceneProblem>& problems, const Document* doc, std::strin
            std::move(message));
 }
 
+namespace {
+std::size_t weighed = 0;
+}  // namespace
+
+std::size_t namesWeighed() {
+    return weighed;
+}
+
 std::string joinNames(const std::vector<std::string>& names) {
+    weighed += names.size();
     constexpr std::size_t kShown = 12;
     std::string out;
     for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
@@ -204,6 +213,7 @@ std::string joinNames(const std::vector<std::string>& names) {
 }
 
 std::string suggest(std::string_view written, const std::vector<std::string>& names) {
+    weighed += names.size();
     // Edit distance, small enough to run over every name in a message.
     auto distance = [](std::string_view a, std::string_view b) {
         std::vector<std::size_t> row(b.size() + 1);

@@ -31,6 +31,12 @@ std::string describeJson(const Json& value);
 std::string shown(std::string_view text);
 // Control characters written as escapes, and cut to `limit` bytes.
 std::string printable(std::string_view text, std::size_t limit);
+// Whether the next problem recorded is listed with its message, or only counted: a message that
+// names the known choices (templates, ids, fields) is worth composing only when it is listed, so
+// a file of countless such problems loads in time linear in its size.
+inline bool listing(const std::vector<SceneProblem>& problems) {
+    return problems.size() < kMaxProblems;
+}
 // Records a problem; past kMaxProblems only the count of the rest grows.
 void report(std::vector<SceneProblem>& problems, const std::string& file, std::string pointer,
             std::string message);
@@ -41,6 +47,9 @@ inline void report(std::vector<SceneProblem>& problems, const Value& at, std::st
 }
 // "a, b, c" from a list of names, cut short when long (log lines are limited).
 std::string joinNames(const std::vector<std::string>& names);
+// The names joinNames and suggest have looked through so far in this process (what a file of
+// countless misspellings costs to report).
+std::size_t namesWeighed();
 // " (did you mean \"position\"?)" when one of the names is a likely misspelling's target, else "".
 std::string suggest(std::string_view written, const std::vector<std::string>& names);
 // A list of names, or the one it probably meant: for messages about an unknown name.

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/SceneJson.h"
@@ -19,6 +20,8 @@ struct PlannedComponent {
     std::string type;
     Value entry;
     Keyed fields;  // every key but "type", the last write of each key winning
+    // Where each key stands in `fields`, so merging many overrides costs no repeated search.
+    std::unordered_map<std::string, std::size_t> index;
 };
 
 struct PlannedObject {
@@ -58,5 +61,17 @@ constexpr std::size_t kMaxComponents = 256;  // on one object
 // Box2D's continuous collision slows to seconds a frame with hundreds of overlapping bodies; the
 // game's scenes have one or two.
 constexpr std::size_t kMaxBodies = 128;
+// What a scene's colliders may give the simulation, counted over every collider (static ones,
+// those on children of a body and those switched off, which the game may switch on): the pieces
+// Box2D holds (a box or circle is one, a polygon one per convex part), and the pairs of pieces
+// that overlap where the file places them. The game's scenes hold 112 pieces that overlap in 240
+// pairs; a pile of solid pieces on bodies at the pair budget steps in about 10 ms.
+constexpr std::size_t kMaxColliderPieces = 2048;
+constexpr std::size_t kMaxOverlappingPairs = 8192;
+// Any text value of a file (a name, a tag, a widget's text), in bytes.
+constexpr std::size_t kMaxTextBytes = 256;
+// The characters of all the Text widgets of a scene: what the window draws each frame at most.
+// The game's scenes hold some hundred (texts the game writes at run time are short).
+constexpr std::size_t kMaxSceneTextBytes = 4096;
 
 }  // namespace dd::scene

@@ -8,6 +8,7 @@
 
 #include "platform/files/Describe.h"
 #include "platform/files/SceneMessages.h"
+#include "platform/files/ScenePlan.h"
 
 namespace dd::scene {
 
@@ -33,6 +34,28 @@ bool ValueReader::expected(const Value& at, const std::string& what) {
     return false;
 }
 
+namespace {
+
+std::string shownNumber(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", x);
+    return std::string(buffer);
+}
+
+// "a number from 0 to 10", "an integer of 1 or more": what a field's limits let through.
+std::string within(const char* kind, const FieldLimits& limits) {
+    if (std::isinf(limits.max)) {
+        return std::string(kind) + " of " + shownNumber(limits.min) + " or more";
+    }
+    if (std::isinf(limits.min)) {
+        return std::string(kind) + " of " + shownNumber(limits.max) + " or less";
+    }
+    return std::string(kind) + " from " + shownNumber(limits.min) + " to " +
+           shownNumber(limits.max);
+}
+
+}  // namespace
+
 bool ValueReader::number(const Value& v, float& out, const FieldLimits* limits) {
     if (!v.json->is_number()) {
         return expected(v, "a number");
@@ -42,40 +65,35 @@ bool ValueReader::number(const Value& v, float& out, const FieldLimits* limits) 
         return expected(v, "a number that fits a 32-bit float");
     }
     if (limits != nullptr && (d < limits->min || d > limits->max)) {
-        auto shownNumber = [](double x) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%g", x);
-            return std::string(buffer);
-        };
-        if (std::isinf(limits->max)) {
-            return expected(v, "a number of " + shownNumber(limits->min) + " or more");
-        }
-        return expected(
-            v, "a number from " + shownNumber(limits->min) + " to " + shownNumber(limits->max));
+        return expected(v, within("a number", *limits));
     }
     out = static_cast<float>(d);
     return true;
 }
 
-bool ValueReader::integer(const Value& v, int& out) {
+bool ValueReader::integer(const Value& v, int& out, const FieldLimits* limits) {
     const Json& j = *v.json;
+    std::int64_t i = 0;
     if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
             return expected(v, "a 32-bit integer");
         }
-        out = static_cast<int>(u);
-        return true;
-    }
-    if (j.is_number_integer()) {
-        auto i = j.get<std::int64_t>();
+        i = static_cast<std::int64_t>(u);
+    } else if (j.is_number_integer()) {
+        i = j.get<std::int64_t>();
         if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
             return expected(v, "a 32-bit integer");
         }
-        out = static_cast<int>(i);
-        return true;
+    } else {
+        return expected(v, "an integer");
     }
-    return expected(v, "an integer");
+    if (limits != nullptr &&
+        (static_cast<double>(i) < limits->min || static_cast<double>(i) > limits->max)) {
+        return expected(v, within("an integer", *limits));
+    }
+    out = static_cast<int>(i);
+    return true;
 }
 
 bool ValueReader::boolean(const Value& v, bool& out) {
@@ -89,6 +107,9 @@ bool ValueReader::boolean(const Value& v, bool& out) {
 bool ValueReader::text(const Value& v, std::string& out) {
     if (!v.json->is_string()) {
         return expected(v, "a text");
+    }
+    if (v.json->get_ref<const std::string&>().size() > kMaxTextBytes) {
+        return expected(v, "a text of at most " + std::to_string(kMaxTextBytes) + " bytes");
     }
     out = v.json->get<std::string>();
     return true;

@@ -31,7 +31,7 @@ class ValueReader {
 
     // Numbers outside `limits` (when given) are refused.
     bool number(const Value& v, float& out, const FieldLimits* limits = nullptr);
-    bool integer(const Value& v, int& out);
+    bool integer(const Value& v, int& out, const FieldLimits* limits = nullptr);
     bool boolean(const Value& v, bool& out);
     bool text(const Value& v, std::string& out);
     // A list of minCount to maxCount numbers into out[0..].

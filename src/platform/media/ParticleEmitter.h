@@ -10,6 +10,11 @@ namespace dd {
 class ParticleEmitter : public Component {
     DD_COMPONENT(ParticleEmitter)
   public:
+    // An emitter shows at most this many particles at once; a scene file's burst fits in them,
+    // and its rate is at most kMaxRate a second.
+    static constexpr int kMaxParticles = 96;
+    static constexpr double kMaxRate = 1000.0;
+
     // Settings, from the scene file.
     float rate = 20.0f;     // particles per second while emitting
     int burst = 0;          // particles at each play

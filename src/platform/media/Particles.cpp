@@ -14,6 +14,9 @@ namespace dd {
 namespace {
 
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+// The most particles an emitter spawns in one step: all it can hold.
+constexpr int kRoom = ParticleEmitter::kMaxParticles;
+static_assert(static_cast<std::size_t>(kRoom) == ParticleField::kParticlesPerEmitter);
 
 }  // namespace
 
@@ -67,14 +70,19 @@ void ParticleField::stepEmitter(const ParticleEmitter& e, State& s, float dt) {
         s.plays = e.plays();
         s.elapsed = 0.0f;
         s.accumulator = 0.0f;
-        for (int i = 0, n = e.burstMade(); i < n; ++i) {
+        // Bursts and streams stop where the emitter's particles are full, so no setting can
+        // make this frame's spawning run on.
+        for (int i = 0, n = std::min(e.burstMade(), kRoom); i < n; ++i) {
             spawn(true);
         }
     }
     if (e.isPlaying() && e.emissionEnabled() && (e.looping || s.elapsed < e.duration)) {
         s.accumulator += e.rateMade() * dt;
-        while (s.accumulator >= 1.0f) {
-            s.accumulator -= 1.0f;
+        const float due = std::floor(s.accumulator);
+        s.accumulator = due >= 0.0f ? s.accumulator - due : 0.0f;
+        const int n =
+            due >= static_cast<float>(kRoom) ? kRoom : (due >= 1.0f ? static_cast<int>(due) : 0);
+        for (int i = 0; i < n; ++i) {
             spawn(false);
         }
     }

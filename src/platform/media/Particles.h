@@ -80,6 +80,14 @@ class ParticleField {
         }
     }
     std::size_t emitterCount() const { return states_.size(); }
+    // The particles of the emitters of the last step.
+    std::size_t liveParticles() const {
+        std::size_t n = 0;
+        for (const auto& [emitter, state] : states_) {
+            n += state.seen == stamp_ ? state.particles.size() : 0;
+        }
+        return n;
+    }
 
     static constexpr std::size_t kParticlesPerEmitter = 96;
 

@@ -38,6 +38,10 @@ class Widget : public Component {
 class Text : public Widget {
     DD_COMPONENT(Text)
   public:
+    // Drawn sizes a scene file may ask for, in canvas pixels.
+    static constexpr int kMinFontSize = 1;
+    static constexpr int kMaxFontSize = 400;
+
     std::string text;
     int fontSize = 32;
     std::string alignment = "center";

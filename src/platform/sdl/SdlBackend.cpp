@@ -332,6 +332,14 @@ std::size_t SdlBackend::fontCount() const {
     return impl_->fonts.size();
 }
 
+int SdlBackend::glyphsDrawn() const {
+    return Impl::kMaxGlyphsPerFrame - impl_->glyphsLeft;
+}
+
+std::size_t SdlBackend::particlesShown() const {
+    return impl_->particles.liveParticles();
+}
+
 std::size_t SdlBackend::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [name, all] : impl_->textures) {

@@ -81,6 +81,9 @@ class SdlBackend : public Backend {
     void limitTextureWidth(int pixels);
     // The widest sprite or glyph strip held, in pixels.
     int widestTexture() const;
+    // Glyphs of text the last frame drew, and the particles it simulated.
+    int glyphsDrawn() const;
+    std::size_t particlesShown() const;
     // The pixels of every sprite and glyph strip held, in bytes (4 a pixel).
     std::size_t textureBytes() const;
 

@@ -47,6 +47,7 @@ void SdlBackend::Impl::refreshScene(World& world) {
     }
     ++frameStamp;
     paintsThisFrame = 0;
+    glyphsLeft = kMaxGlyphsPerFrame;
     if (frameStamp % 60 == 0) {
         forgetUnusedSizes();
     }

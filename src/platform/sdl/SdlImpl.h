@@ -107,6 +107,10 @@ struct SdlBackend::Impl {
     const World* seenWorld = nullptr;
     std::uint64_t seenLoads = ~0ull;
     std::uint64_t frameStamp = 0;
+    // Glyphs a frame draws at most (the game's frames draw a few hundred): texts set at run time
+    // and adverts come on top of the scene's, which are bounded when it loads.
+    static constexpr int kMaxGlyphsPerFrame = 8192;
+    int glyphsLeft = kMaxGlyphsPerFrame;
     std::vector<const SpriteRenderer*> renderers;
     std::vector<const Widget*> widgets;
     std::vector<ParticleEmitter*> emitters;

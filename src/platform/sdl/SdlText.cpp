@@ -138,24 +138,36 @@ void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px,
     }
     float w = textWidth(text, px);
     float left = align < 0 ? x : (align == 0 ? x - w * 0.5f : x - w);
+    // Only the glyphs inside the window are drawn, and no more in a frame than its budget.
+    int windowWidth = 0;
+    SDL_GetRendererOutputSize(renderer, &windowWidth, nullptr);
+    const auto right = static_cast<float>(windowWidth);
+    int drawn = 0;
     for (int pass = 0; pass < 2; ++pass) {
         Color c =
             pass == 0 ? Color{kTextOutline.r, kTextOutline.g, kTextOutline.b, color.a} : color;
         tint(f->texture, c);
         float pen = left;
+        int budget = glyphsLeft;
         for (char ch : text) {
+            if (pen > right || budget <= 0) {
+                break;
+            }
             int i = static_cast<unsigned char>(ch) - 32;
             const GlyphFont::Glyph& g =
                 f->glyphs[static_cast<std::size_t>(i >= 0 && i < 96 ? i : '?' - 32)];
             const SDL_Rect& src = pass == 0 ? g.outline : g.fill;
             float off = pass == 0 ? static_cast<float>(f->outline) : 0.0f;
             SDL_FRect dst{pen - off, y - off, static_cast<float>(src.w), static_cast<float>(src.h)};
-            if (src.w > 0) {
+            if (src.w > 0 && dst.x + dst.w >= 0.0f) {
                 SDL_RenderCopyF(renderer, f->texture, &src, &dst);
+                --budget;
             }
             pen += static_cast<float>(g.advance);
         }
+        drawn = std::max(drawn, glyphsLeft - budget);
     }
+    glyphsLeft -= drawn;
 }
 
 // Words of `text` laid in lines no wider than `width` pixels, from the top `y` down, centred on x.

@@ -3,6 +3,7 @@
 // a folder check goes on to the next file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,18 @@ std::string repeated(const std::string& item, int n, const std::string& separato
 
 std::string objects(const std::string& list) {
     return R"({"objects": [)" + list + "]}";
+}
+
+// An outline of `corners` points around a circle (or, with `inner` below 1, a star).
+std::string outline(int corners, double inner = 1.0) {
+    std::string out;
+    for (int i = 0; i < corners; ++i) {
+        double a = 6.283185307179586 * i / corners;
+        double r = i % 2 == 1 ? inner : 1.0;
+        out += (i > 0 ? "," : "") + std::string("[") + std::to_string(r * std::cos(a)) + ", " +
+               std::to_string(r * std::sin(a)) + "]";
+    }
+    return "[" + out + "]";
 }
 
 struct HostileCase {
@@ -86,6 +99,65 @@ std::vector<HostileCase> hostileCases() {
         {"a polygon point far from its object",
          scene(withCollider(R"({"shape": "Polygon", "points": [[0, 0], [1e12, 0], [0, 1]]})")),
          "scene.json", "/objects/0/colliders/0/points/1", "from -10000 to 10000"},
+        // Piles the simulation would crawl through (seconds to minutes a frame, gigabytes), or
+        // whose pairs overflow a count inside Box2D.
+        {"40 overlapping 64-point circles on bodies",
+         scene(objects(repeated(
+             R"({"body": {}, "colliders": [{"shape": "Polygon", "points": )" + outline(64) + "}]}",
+             40))),
+         "scene.json", "/objects/", "overlap in more than 8192 pairs of pieces"},
+        {"128 overlapping stars on bodies",
+         scene(objects(repeated(R"({"body": {}, "colliders": [{"shape": "Polygon", "points": )" +
+                                    outline(10, 0.4) + "}]}",
+                                128))),
+         "scene.json", "/objects/", "overlap in more than 8192 pairs of pieces"},
+        {"128 trigger bodies of 255 circles each",
+         scene(objects(repeated(
+             R"({"body": {}, "colliders": [)" +
+                 repeated(R"({"shape": "Circle", "radius": 1, "isTrigger": true})", 255) + "]}",
+             128))),
+         "scene.json", "/objects/8/colliders/8", "more than 2048 pieces"},
+        {"9000 static circles and one body",
+         scene(objects(R"({"body": {}, "colliders": [{"shape": "Circle"}]},)" +
+                       repeated(R"({"colliders": [{"shape": "Circle"}]})", 9000))),
+         "scene.json", "/objects/2048/colliders/0", "more than 2048 pieces"},
+        {"circles on the children of a body",
+         scene(objects(R"({"body": {}, "children": [)" +
+                       repeated(R"({"colliders": [{"shape": "Circle"}]})", 2049) + "]}")),
+         "scene.json", "/objects/0/children/2048/colliders/0", "more than 2048 pieces"},
+        // Settings that would spin a loop for good, overflow or never end.
+        {"an emitter rate past a float's whole numbers",
+         scene(objects(R"({"emitter": {"rate": 2e9, "looping": true, "playOnAwake": true}})")),
+         "scene.json", "/objects/0/emitter/rate", "a number from 0 to 1000"},
+        {"a burst of billions", scene(objects(R"({"emitter": {"burst": 2000000000}})")),
+         "scene.json", "/objects/0/emitter/burst", "an integer from 0 to 96"},
+        {"the most torpedoes an integer holds",
+         scene(
+             objects(R"({"components": [{"type": "TorpedoLayer", "maxTorpedoes": 2147483647}]})")),
+         "scene.json", "/objects/0/components/0/maxTorpedoes", "an integer from 0 to 1000"},
+        {"fewer than no torpedoes",
+         scene(objects(R"({"components": [{"type": "TorpedoLayer", "minTorpedoes": -5}]})")),
+         "scene.json", "/objects/0/components/0/minTorpedoes", "an integer from 0 to 1000"},
+        {"a negative extra speed length",
+         scene(objects(R"({"components": [{"type": "PowerupManager", "extraSpeedLength": -1}]})")),
+         "scene.json", "/objects/0/components/0/extraSpeedLength", "a number of 0 or more"},
+        {"a negative torpedo warning",
+         scene(objects(R"({"components": [{"type": "TorpedoLayer", "indicatorTime": -2}]})")),
+         "scene.json", "/objects/0/components/0/indicatorTime", "a number of 0 or more"},
+        {"a negative spawning rhythm",
+         scene(objects(R"({"components": [{"type": "MovingLayer", "spawningRate": -1}]})")),
+         "scene.json", "/objects/0/components/0/spawningRate", "a number of 0 or more"},
+        {"a hearts count past the three hearts",
+         scene(objects(R"({"components": [{"type": "PlayerManager", "maxHearts": 7}]})")),
+         "scene.json", "/objects/0/components/0/maxHearts", "an integer from 1 to 3"},
+        {"a text of 12 MB",
+         scene(objects(R"({"text": {"text": ")" + std::string(12 << 20, 'W') + R"("}})")),
+         "scene.json", "/objects/0/text/text", "a text of at most 256 bytes"},
+        {"texts of more characters than the window draws",
+         scene(objects(repeated(R"({"text": {"text": ")" + std::string(200, 'W') + R"("}})", 21))),
+         "scene.json", "/objects/20/text", "texts hold more than 4096 characters"},
+        {"a font size of a million pixels", scene(objects(R"({"text": {"fontSize": 1000000}})")),
+         "scene.json", "/objects/0/text/fontSize", "an integer from 1 to 400"},
         {"a polygon with thousands of points",
          scene(
              withCollider(R"({"shape": "Polygon", "points": [)" + repeated("[0, 0]", 5000) + "]}")),

@@ -1,0 +1,266 @@
+// The physics budget of a scene: its colliders' pieces and overlapping pairs, counted on the
+// objects built aside, with the work of counting bounded by the budgets themselves.
+#include "platform/files/SceneBudget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/files/SceneMessages.h"
+#include "platform/media/Widgets.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConvexPieces.h"
+#include "platform/physics/PhysicsImpl.h"
+#include "platform/scene/Object.h"
+
+namespace dd::scene {
+
+namespace {
+
+struct Bounds {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    std::size_t pieces = 1;
+    std::size_t object = 0;
+    std::size_t component = 0;
+};
+
+// Grows bounds to take in a point.
+void take(Bounds& b, bool& first, Vec3 w) {
+    if (first) {
+        b.x0 = b.x1 = w.x;
+        b.y0 = b.y1 = w.y;
+        first = false;
+        return;
+    }
+    b.x0 = std::min(b.x0, w.x);
+    b.x1 = std::max(b.x1, w.x);
+    b.y0 = std::min(b.y0, w.y);
+    b.y1 = std::max(b.y1, w.y);
+}
+
+bool isNumber(const Bounds& b) {
+    return !std::isnan(b.x0) && !std::isnan(b.x1) && !std::isnan(b.y0) && !std::isnan(b.y1);
+}
+
+// The world bounds of each piece of the collider, as its node places it now, appended to `out`
+// (pieces whose bounds are not numbers are left out, as the simulation leaves them out). Returns
+// the collider's pieces.
+std::size_t piecesWithBounds(const Collider& c, Bounds proto, std::vector<Bounds>& out) {
+    const Node& node = c.node();
+    auto world = [&](Vec2 local) { return node.toWorld({local.x, local.y, 0.0f}); };
+    auto add = [&](const Bounds& b) {
+        if (isNumber(b)) {
+            out.push_back(b);
+        }
+    };
+    Bounds b = proto;
+    bool first = true;
+    switch (c.shape) {
+        case ColliderShape::Circle: {
+            Vec3 s = node.lossyScale();
+            take(b, first, world(c.offset));
+            float r = c.radius * std::max(std::abs(s.x), std::abs(s.y));
+            b.x0 -= r;
+            b.x1 += r;
+            b.y0 -= r;
+            b.y1 += r;
+            add(b);
+            return 1;
+        }
+        case ColliderShape::Box: {
+            Vec2 h = c.size * 0.5f;
+            for (Vec2 corner :
+                 {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
+                take(b, first, world(c.offset + corner));
+            }
+            add(b);
+            return 1;
+        }
+        case ColliderShape::Polygon:
+            break;
+    }
+    std::vector<Vec2> outline;
+    outline.reserve(c.points.size());
+    for (Vec2 p : c.points) {
+        outline.push_back(c.offset + p);
+    }
+    detail::ConvexPieces cutter;
+    bool cut = outline.size() > 3;
+    if (cut) {
+        if (detail::signedArea(outline) < 0.0f) {
+            std::reverse(outline.begin(), outline.end());
+        }
+        cut = cutter.cut(outline, detail::kMinEdge);
+    }
+    if (!cut || cutter.pieces().empty()) {
+        // A triangle or less, or an outline that crosses itself: its bounds hold every piece,
+        // at most one a corner.
+        for (Vec2 p : outline) {
+            take(b, first, world(p));
+        }
+        if (first) {
+            take(b, first, world(c.offset));
+        }
+        b.pieces = outline.size() > 3 ? outline.size() - 2 : 1;
+        add(b);
+        return b.pieces;
+    }
+    for (const detail::ConvexPieces::Piece& piece : cutter.pieces()) {
+        Bounds pb = proto;
+        bool none = true;
+        for (int i = 0; i < piece.count; ++i) {
+            take(pb, none,
+                 world(
+                     outline[static_cast<std::size_t>(piece.corner[static_cast<std::size_t>(i)])]));
+        }
+        add(pb);
+    }
+    return cutter.pieces().size();
+}
+
+std::string pointerOf(const Plan& plan, const Bounds& b) {
+    const PlannedObject& o = plan.objects[b.object];
+    return b.component < o.components.size() ? o.components[b.component].entry.pointer
+                                             : o.entry.pointer;
+}
+
+const Document* documentOf(const Plan& plan, const Bounds& b) {
+    const PlannedObject& o = plan.objects[b.object];
+    return b.component < o.components.size() ? o.components[b.component].entry.doc : o.entry.doc;
+}
+
+// The bounds of the colliders' pieces, gathered until the pieces pass `pieceCap` (the last
+// gathered then belongs to the collider that passes it).
+std::vector<Bounds> gather(const std::vector<std::unique_ptr<Object>>& objects,
+                           std::size_t pieceCap, std::size_t& pieces, std::size_t& colliders) {
+    std::vector<Bounds> out;
+    pieces = 0;
+    colliders = 0;
+    for (std::size_t i = 0; i < objects.size() && pieces <= pieceCap; ++i) {
+        const auto& components = objects[i]->components();
+        for (std::size_t k = 0; k < components.size() && pieces <= pieceCap; ++k) {
+            const auto* c = dynamic_cast<const Collider*>(components[k].get());
+            if (c == nullptr) {
+                continue;
+            }
+            ++colliders;
+            Bounds proto;
+            proto.object = i;
+            proto.component = k;
+            pieces += piecesWithBounds(*c, proto, out);
+            if (pieces > pieceCap) {
+                out.push_back(proto);
+            }
+        }
+    }
+    return out;
+}
+
+// Counts overlapping pairs of pieces, sweeping the bounds left to right; stops once past `cap`
+// and says at which collider (its index in `boxes`, sorted).
+std::size_t countPairs(std::vector<Bounds>& boxes, std::size_t cap, std::size_t& passedAt) {
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Bounds& a, const Bounds& b) { return a.x0 < b.x0; });
+    std::size_t pairs = 0;
+    passedAt = boxes.size();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Bounds& a = boxes[i];
+        // The pieces of one outline touch each other along their cuts.
+        pairs += a.pieces * (a.pieces - 1) / 2;
+        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].x0 <= a.x1 && pairs <= cap; ++j) {
+            const Bounds& b = boxes[j];
+            if (b.y0 <= a.y1 && a.y0 <= b.y1) {
+                pairs += a.pieces * b.pieces;
+            }
+        }
+        if (pairs > cap) {
+            passedAt = i;
+            break;
+        }
+    }
+    return pairs;
+}
+
+}  // namespace
+
+std::size_t piecesOf(const Collider& c) {
+    std::vector<Bounds> scratch;
+    return piecesWithBounds(c, Bounds{}, scratch);
+}
+
+PhysicsLoad measurePhysics(const std::vector<std::unique_ptr<Object>>& objects,
+                           std::size_t pairCap) {
+    PhysicsLoad load;
+    std::vector<Bounds> boxes =
+        gather(objects, static_cast<std::size_t>(-1) / 2, load.pieces, load.colliders);
+    std::size_t passedAt = 0;
+    load.pairs = countPairs(boxes, pairCap, passedAt);
+    return load;
+}
+
+void checkPhysicsBudget(const Plan& plan, const std::vector<std::unique_ptr<Object>>& objects,
+                        std::vector<SceneProblem>& problems) {
+    std::size_t pieces = 0;
+    std::size_t colliders = 0;
+    std::vector<Bounds> boxes = gather(objects, kMaxColliderPieces, pieces, colliders);
+    if (pieces > kMaxColliderPieces) {
+        const Bounds& last = boxes.back();
+        report(problems, documentOf(plan, last), pointerOf(plan, last),
+               "the scene's colliders make more than " + std::to_string(kMaxColliderPieces) +
+                   " pieces for the simulation (a box or circle is one, a polygon one per convex "
+                   "part); this collider passes that");
+        return;
+    }
+    std::size_t passedAt = 0;
+    std::size_t pairs = countPairs(boxes, kMaxOverlappingPairs, passedAt);
+    if (pairs > kMaxOverlappingPairs) {
+        const Bounds& at = boxes[passedAt];
+        report(problems, documentOf(plan, at), pointerOf(plan, at),
+               "the scene's colliders overlap in more than " +
+                   std::to_string(kMaxOverlappingPairs) +
+                   " pairs of pieces where they stand (a pile the simulation would crawl "
+                   "through); this collider passes that");
+    }
+}
+
+std::size_t textBytes(const std::vector<std::unique_ptr<Object>>& objects) {
+    std::size_t bytes = 0;
+    for (const auto& o : objects) {
+        for (const auto& c : o->components()) {
+            if (const auto* t = dynamic_cast<const Text*>(c.get())) {
+                bytes += t->text.size();
+            }
+        }
+    }
+    return bytes;
+}
+
+void checkTextBudget(const Plan& plan, const std::vector<std::unique_ptr<Object>>& objects,
+                     std::vector<SceneProblem>& problems) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const auto& components = objects[i]->components();
+        for (std::size_t k = 0; k < components.size(); ++k) {
+            const auto* t = dynamic_cast<const Text*>(components[k].get());
+            if (t == nullptr) {
+                continue;
+            }
+            bytes += t->text.size();
+            if (bytes > kMaxSceneTextBytes) {
+                Bounds at;
+                at.object = i;
+                at.component = k;
+                report(problems, documentOf(plan, at), pointerOf(plan, at),
+                       "the scene's texts hold more than " + std::to_string(kMaxSceneTextBytes) +
+                           " characters in all, more than the window draws; this text passes "
+                           "that");
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace dd::scene

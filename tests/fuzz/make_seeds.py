@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes the scene fuzzer's large seeds into a folder: piles of colliders, countless texts,
+settings at their extremes and files of countless misspellings, each at or past a limit of
+scenes/README.md, so the fuzzer starts from the inputs that once hung, crashed or crawled.
+
+    python3 tests/fuzz/make_seeds.py fuzz-corpus
+"""
+import json
+import math
+import os
+import sys
+
+
+def outline(corners, inner=1.0):
+    return [[round((inner if i % 2 else 1.0) * math.cos(2 * math.pi * i / corners), 4),
+             round((inner if i % 2 else 1.0) * math.sin(2 * math.pi * i / corners), 4)]
+            for i in range(corners)]
+
+
+def scene(objects, **more):
+    return dict(objects=objects, **more)
+
+
+def seeds():
+    circle64 = {"shape": "Polygon", "points": outline(64)}
+    star = {"shape": "Polygon", "points": outline(10, 0.4)}
+    yield "pile-circles", scene([{"body": {}, "colliders": [circle64]} for _ in range(40)])
+    yield "pile-stars", scene([{"body": {}, "colliders": [star]} for _ in range(128)])
+    yield "pile-triggers", scene([{"body": {}, "colliders": [
+        {"shape": "Circle", "radius": 1, "isTrigger": True}] * 255} for _ in range(128)])
+    yield "pile-statics", scene([{"body": {}, "colliders": [{"shape": "Circle"}]}] +
+                                [{"colliders": [{"shape": "Circle"}]} for _ in range(9000)])
+    # Just inside the budgets: these load and play.
+    yield "near-pairs", scene([{"body": {"gravityScale": 0}, "colliders": [
+        {"shape": "Circle", "radius": 1}]} for _ in range(120)])
+    yield "near-pieces", scene([{"body": {}, "colliders": [{"shape": "Circle"}]}] +
+                               [{"position": [3 * i, 0], "colliders": [{"shape": "Box"}]}
+                                for i in range(2000)])
+    yield "emitter-rate", scene([{"emitter": {"rate": 2e9, "looping": True,
+                                              "playOnAwake": True}}])
+    yield "emitters", scene([{"emitter": {"rate": 1000, "burst": 96, "lifetime": 5,
+                                          "looping": True, "playOnAwake": True}}
+                             for _ in range(200)])
+    yield "torpedoes", scene([{"components": [{"type": "TorpedoLayer",
+                                               "maxTorpedoes": 2147483647}]}])
+    yield "extra-speed", scene([{"components": [{"type": "PowerupManager",
+                                                 "extraSpeedLength": -1}]}])
+    yield "texts", scene([{"position": [640, 360], "text": {"text": "W" * 1000}}
+                          for _ in range(2000)])
+    yield "near-texts", scene([{"position": [640, 30 * i], "text": {"text": "W" * 200}}
+                               for i in range(20)])
+    yield "text-long", scene([{"text": {"text": "W" * (3 << 20)}}])
+    yield "missing-templates", scene([{"template": "M%d" % i} for i in range(60000)],
+                                     templates={"T%d" % i: {} for i in range(60000)})
+    yield "unknown-overrides", scene([{"template": "Row", "overrides": {
+        "gone%d" % i: {"active": False} for i in range(100000)}}],
+        templates={"Row": {"id": "row", "children": [{"id": "c%d" % i} for i in range(1000)]}})
+    yield "sound", scene([{"audio": {"clip": "explosoin", "playOnAwake": True}}])
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "fuzz-corpus"
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds():
+        with open(os.path.join(folder, "seed-%s.json" % name), "w") as f:
+            json.dump(data, f, separators=(",", ":"))
+
+
+if __name__ == "__main__":
+    main()
