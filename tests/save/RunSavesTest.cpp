@@ -298,18 +298,25 @@ TEST(RunSaves, AKillInTheMiddleOfARunLosesNothingSaved) {
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // Runs take about a third of a second here: the kill falls in the first few.
-        const auto killAt =
-            std::chrono::steady_clock::now() +
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 1500)(random));
+        // The kill comes a random while after a random number of saves was seen, however fast
+        // the game runs here: some in the first run, some after several.
+        const int savesBeforeKill = std::uniform_int_distribution<int>(2, 8)(random);
+        const auto extra =
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         std::map<std::string, std::string> seen;
+        int changes = 0;
+        auto killAt = giveUp;
         while (std::chrono::steady_clock::now() < killAt) {
             auto now = committedRows(dir / "save.db");
             if (!now.empty() && now != seen) {
                 ++changesSeen;
                 seen = std::move(now);
+                if (++changes == savesBeforeKill) {
+                    killAt = std::chrono::steady_clock::now() + extra;
+                }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ::kill(child, SIGKILL);
         int status = 0;
@@ -332,7 +339,7 @@ TEST(RunSaves, AKillInTheMiddleOfARunLosesNothingSaved) {
         EXPECT_EQ(number(after, "Coin ammount"), next.getInt("Coin ammount", -1)) << trial;
     }
     // The saves were watched as they came, in the runs and between them.
-    EXPECT_GT(changesSeen, trials);
+    EXPECT_GE(changesSeen, 2 * trials);
     fs::remove_all(dir);
 }
 
