@@ -100,6 +100,22 @@ TEST_F(SettingsPanelTest, ThePauseMenuOpensThePanelAndBackLeavesTheRunPaused) {
     EXPECT_FALSE(generator.Paused());
 }
 
+TEST_F(SettingsPanelTest, TheQuickGamesTopMenuOpensThePanelAndBackLeavesTheExitPanelShut) {
+    open("Single");
+    step(kArrival);
+    tap("SettingsTop");
+    ASSERT_TRUE(shown("SettingsPanel"));
+    tap("EffectsDown");
+    EXPECT_EQ(store().getInt("Effects Volume", -1), 9);
+    releaseBack();
+    step();
+    EXPECT_FALSE(shown("SettingsPanel"));
+    EXPECT_FALSE(shown("Exit Panel"));
+    releaseBack();
+    step();
+    EXPECT_TRUE(shown("Exit Panel")) << "the quick game's back key, once the panel is shut";
+}
+
 TEST_F(SettingsPanelTest, VolumeButtonsStepFromOffToFullReachTheMixAtOnceAndAreSaved) {
     openMenuPanel();
     auto music = [&] { return backend.musicVolume(); };
