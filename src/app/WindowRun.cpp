@@ -284,7 +284,8 @@ class WindowGame {
         out << "deepdash: drew " << world_.time.frameCount() << " frames in " << std::fixed
             << std::setprecision(1) << real << " s ("
             << (real > 0.0 ? static_cast<double>(world_.time.frameCount()) / real : 0.0)
-            << " a second)\n";
+            << " a second); the first was on screen " << std::setprecision(0)
+            << backend_->firstShownMilliseconds() << " ms after the start\n";
         close();
         return 0;
     }

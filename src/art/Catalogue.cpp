@@ -33,7 +33,7 @@ class GameCatalogue final : public Catalogue {
         return {s.name, s.music};
     }
     std::vector<std::int16_t> synthesize(std::size_t index) const override {
-        return art::synthesize(sounds()[index]);
+        return art::synthesizeMono(sounds()[index]);
     }
 };
 

@@ -297,7 +297,7 @@ const SoundArt* findSound(std::string_view name) {
     return nullptr;
 }
 
-std::vector<std::int16_t> synthesize(const SoundArt& sound) {
+std::vector<std::int16_t> synthesizeMono(const SoundArt& sound) {
     std::vector<float> mono = sound.make();
     std::size_t fade = sound.music ? 0 : std::min<std::size_t>(samples(0.004f), mono.size() / 4);
     for (std::size_t i = 0; i < fade; ++i) {
@@ -311,12 +311,20 @@ std::vector<std::int16_t> synthesize(const SoundArt& sound) {
         peak = std::max(peak, std::abs(v));
     }
     float gain = peak > 0.0f ? (sound.music ? 0.2f : 0.5f) / peak : 1.0f;
-    std::vector<std::int16_t> out(mono.size() * 2);
+    std::vector<std::int16_t> out(mono.size());
     for (std::size_t i = 0; i < mono.size(); ++i) {
         float v = std::clamp(mono[i] * gain, -1.0f, 1.0f);
-        auto s = static_cast<std::int16_t>(std::lround(v * 32767.0f));
-        out[2 * i] = s;
-        out[2 * i + 1] = s;
+        out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    }
+    return out;
+}
+
+std::vector<std::int16_t> synthesize(const SoundArt& sound) {
+    std::vector<std::int16_t> mono = synthesizeMono(sound);
+    std::vector<std::int16_t> out(mono.size() * 2);
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        out[2 * i] = mono[i];
+        out[2 * i + 1] = mono[i];
     }
     return out;
 }

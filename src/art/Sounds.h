@@ -25,5 +25,7 @@ inline bool hasSound(std::string_view name) {
 // Interleaved stereo 16-bit samples of a clip, with short fades so it starts and ends silent
 // (the music loops seamlessly instead).
 std::vector<std::int16_t> synthesize(const SoundArt& sound);
+// The same clip as 16-bit mono samples (what the window's mixer plays: half the memory).
+std::vector<std::int16_t> synthesizeMono(const SoundArt& sound);
 
 }  // namespace dd::art

@@ -56,7 +56,7 @@ class Catalogue {
     // What a particle emitter on an object of this name draws.
     virtual ParticleLook particleLook(std::string_view objectName) const = 0;
 
-    // Clips, as interleaved 16-bit stereo samples at sampleRate().
+    // Clips, as 16-bit mono samples at sampleRate().
     virtual int sampleRate() const = 0;
     virtual std::size_t clipCount() const = 0;
     virtual ClipInfo clip(std::size_t index) const = 0;

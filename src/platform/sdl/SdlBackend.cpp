@@ -1,5 +1,6 @@
 // The desktop backend's window, input and sound: SDL events become the world's input at step 1
-// of a frame (so a press acts in the frame it arrives), and played clips go to SDL_mixer.
+// of a frame (so a press acts in the frame it arrives), and played clips go to the clip mixer on
+// SDL's audio device.
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL_opengl.h>
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -96,6 +100,37 @@ std::string_view nameOf(SDL_Renderer* renderer) {
         return "";
     }
     return info.name;
+}
+
+// Since the process began (on Linux, from its start time in /proc; -1 where that is unknown).
+double millisecondsSinceProcessStart() {
+#if defined(__linux__)
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (f == nullptr) {
+        return -1.0;
+    }
+    char line[1024] = {};
+    std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = '\0';
+    // The start time is field 22, counted after the command name's closing parenthesis.
+    const char* p = std::strrchr(line, ')');
+    unsigned long long start = 0;
+    for (int field = 2; p != nullptr && field < 22; ++field) {
+        p = std::strchr(p + 1, ' ');
+    }
+    if (p == nullptr || std::sscanf(p + 1, "%llu", &start) != 1) {
+        return -1.0;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+            static_cast<double>(start) / ticks) *
+           1000.0;
+#else
+    return -1.0;
+#endif
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point t0) {
@@ -250,14 +285,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
 
 SdlBackend::~SdlBackend() {
     Impl& m = *impl_;
-    if (audioOpen_) {
-        Mix_HaltChannel(-1);
-        for (auto& [name, clip] : m.clips) {
-            if (clip.chunk != nullptr) {
-                Mix_FreeChunk(clip.chunk);
-            }
-        }
-        Mix_CloseAudio();
+    if (m.audio != 0) {
+        SDL_CloseAudioDevice(m.audio);
     }
     m.release();
     for (SDL_GameController* pad : m.pads) {
@@ -544,21 +573,28 @@ void SdlBackend::makeSound() {
     Impl& m = *impl_;
     wantSound_ = false;
     auto t0 = std::chrono::steady_clock::now();
+    SDL_AudioSpec want{};
+    want.freq = m.catalogue->sampleRate();
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.userdata = &m.mixer;
+    want.callback = [](void* mixer, Uint8* stream, int bytes) {
+        static_cast<ClipMixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                            static_cast<std::size_t>(bytes) / 4);
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(m.catalogue->sampleRate(), AUDIO_S16SYS, 2, 1024) == 0) {
+        (m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0)) != 0) {
         audioOpen_ = true;
-        Mix_AllocateChannels(static_cast<int>(channelVoice_.size()));
-        Mix_ReserveChannels(1);  // channel 0 is the music's
         for (std::size_t i = 0; i < m.catalogue->clipCount(); ++i) {
             ClipInfo info = m.catalogue->clip(i);
             Impl::Clip& clip = m.clips[info.name];
             clip.samples = m.catalogue->synthesize(i);
             clip.music = info.music;
-            clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
-                                           static_cast<Uint32>(clip.samples.size() * 2));
         }
+        SDL_PauseAudioDevice(m.audio, 0);
     } else {
-        Log::warning("no sound device (%s); the game plays silent", Mix_GetError());
+        Log::warning("no sound device (%s); the game plays silent", SDL_GetError());
     }
     soundMs_ = millisecondsSince(t0);
     // What the first frames asked to play and still sounds (a looping track) starts now.
@@ -580,6 +616,9 @@ void SdlBackend::present() {
         return;
     }
     SDL_RenderPresent(impl_->renderer);
+    if (firstShownMs_ < 0.0) {
+        firstShownMs_ = millisecondsSinceProcessStart();
+    }
     if (wantSound_) {
         makeSound();
     }
@@ -635,22 +674,24 @@ int SdlBackend::playClip(std::string_view name, bool loop, float volume) {
         return voice;
     }
     auto it = impl_->clips.find(name);
-    if (it == impl_->clips.end() || it->second.chunk == nullptr) {
+    if (it == impl_->clips.end() || it->second.samples.empty()) {
         Log::warning("no sound named '%.*s' in the game's sound", static_cast<int>(name.size()),
                      name.data());
         return voice;
     }
     const Impl::Clip& clip = it->second;
-    // Looping clips (the music) get the reserved channel 0, so an effect never cuts them off.
+    // Looping clips (the music) get channel 0, so an effect never cuts them off.
     bool music = clip.music || loop;
-    int channel = Mix_PlayChannel(music ? 0 : -1, clip.chunk, loop ? -1 : 0);
+    const float own = std::clamp(volume, 0.0f, 1.0f) * (music ? 0.6f : 1.0f);
+    const float player = music ? musicVolume_ : effectsVolume_;
+    SDL_LockAudioDevice(impl_->audio);
+    int channel = impl_->mixer.play(clip.samples, loop, own * player, music);
+    SDL_UnlockAudioDevice(impl_->audio);
     if (channel >= 0 && channel < static_cast<int>(channelVoice_.size())) {
         const auto ch = static_cast<std::size_t>(channel);
         channelVoice_[ch] = voice;
-        channelVolume_[ch] = std::clamp(volume, 0.0f, 1.0f) * (music ? 0.6f : 1.0f);
+        channelVolume_[ch] = own;
         channelMusic_[ch] = music;
-        const float player = music ? musicVolume_ : effectsVolume_;
-        Mix_Volume(channel, static_cast<int>(channelVolume_[ch] * player * MIX_MAX_VOLUME));
     }
     return voice;
 }
@@ -661,13 +702,14 @@ void SdlBackend::setVolumes(float music, float effects) {
     if (!audioOpen_) {
         return;
     }
+    SDL_LockAudioDevice(impl_->audio);
     for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch) {
         if (channelVoice_[ch] != 0) {
             const float player = channelMusic_[ch] ? musicVolume_ : effectsVolume_;
-            Mix_Volume(static_cast<int>(ch),
-                       static_cast<int>(channelVolume_[ch] * player * MIX_MAX_VOLUME));
+            impl_->mixer.setVolume(static_cast<int>(ch), channelVolume_[ch] * player);
         }
     }
+    SDL_UnlockAudioDevice(impl_->audio);
 }
 
 void SdlBackend::stopVoice(int voice) {
@@ -682,7 +724,9 @@ void SdlBackend::stopVoice(int voice) {
     for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch) {
         if (channelVoice_[ch] == voice) {
             channelVoice_[ch] = 0;
-            Mix_HaltChannel(static_cast<int>(ch));
+            SDL_LockAudioDevice(impl_->audio);
+            impl_->mixer.halt(static_cast<int>(ch));
+            SDL_UnlockAudioDevice(impl_->audio);
         }
     }
 }

@@ -1,4 +1,5 @@
-// The desktop backend: an SDL2 window and renderer, SDL2_ttf text, SDL2_mixer sound, and the
+// The desktop backend: an SDL2 window and renderer, SDL2_ttf text, sound mixed on SDL's audio
+// device (ClipMixer.h), and the
 // keys, mouse, touch and game controllers fed into the world's input. It draws and plays what the
 // catalogue the app hands it holds. Only src/app includes it.
 #pragma once
@@ -68,6 +69,9 @@ class SdlBackend : public Backend {
     // Milliseconds spent making the art and the sound when the backend opened.
     double artMilliseconds() const { return artMs_; }
     double soundMilliseconds() const { return soundMs_; }
+    // When the first frame was shown, in milliseconds after the process started (to the
+    // 10 ms of the system's process clock; negative before it or where unknown).
+    double firstShownMilliseconds() const { return firstShownMs_; }
     // Textures held, one for each size a sprite is drawn at.
     std::size_t spriteCount() const;
     // The sizes a sprite's textures were painted at, in pixels, the most recently drawn first.
@@ -125,6 +129,7 @@ class SdlBackend : public Backend {
     bool wantSound_ = false;
     double artMs_ = 0.0;
     double soundMs_ = 0.0;
+    double firstShownMs_ = -1.0;
 };
 
 }  // namespace dd

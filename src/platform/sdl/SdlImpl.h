@@ -3,7 +3,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <array>
@@ -17,6 +16,7 @@
 #include "platform/Math.h"
 #include "platform/media/Catalogue.h"
 #include "platform/media/Particles.h"
+#include "platform/sdl/ClipMixer.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace dd {
@@ -97,11 +97,12 @@ struct SdlBackend::Impl {
 
     // Sound.
     struct Clip {
-        std::vector<std::int16_t> samples;
-        Mix_Chunk* chunk = nullptr;
+        std::vector<std::int16_t> samples;  // mono
         bool music = false;
     };
     std::unordered_map<std::string_view, Clip> clips;
+    SDL_AudioDeviceID audio = 0;
+    ClipMixer mixer;  // touched with the device locked: its thread mixes from it
 
     // What the scene holds, refreshed when objects come or go.
     const World* seenWorld = nullptr;
