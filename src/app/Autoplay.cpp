@@ -13,6 +13,7 @@
 #include "layers/MovingLayer.h"
 #include "layers/TorpedoLayer.h"
 #include "missions/MissionManager.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/media/Animator.h"
 #include "platform/media/Widgets.h"
 #include "platform/physics/Body.h"
@@ -560,14 +561,28 @@ void Autoplay::watchTorpedoes(const World& world, const LevelManager& level) {
     }
 }
 
-void Autoplay::finishRun(World& world) {
+void Autoplay::noteFinish(World& world) {
+    if (stage_ != Stage::Running || finishNoted_) {
+        return;
+    }
+    const Object* finish = shownObject(world, "FinishMenu");
+    if (finish == nullptr || !flagShown(*finish)) {
+        return;
+    }
+    // The figures the finish menu shows, from the frame it came (the run's world may creep on
+    // behind it while a card is closed and retry waits for its tap).
+    finishNoted_ = true;
     const LevelManager* level = world.findObjectOfType<LevelManager>();
     if (level != nullptr && level->levelGenerator != nullptr) {
         current_.distance = level->levelGenerator->CurrentDistance();
         current_.coins = level->CollectedCoins();
     }
-    current_.missionsCompleted = completedMissions(world) - completedAtStart_;
     current_.seconds = world.time.clock() - runStartedAt_;
+}
+
+void Autoplay::finishRun(World& world) {
+    noteFinish(world);
+    current_.missionsCompleted = completedMissions(world) - completedAtStart_;
     if (current_.cause.empty()) {
         current_.cause = "nothing seen";
     }
@@ -590,6 +605,18 @@ void Autoplay::beforeFrame(World& world) {
         shownSigns_ = {};
         flights_ = {};
     }
+    noteFinish(world);
+    // A card over the screen takes every tap: the pilot closes it first, as a player does,
+    // and touches nothing behind it.
+    if (HouseAds* ads = HouseAds::installed(); ads != nullptr && ads->overlay().card != nullptr) {
+        world.input.setFire1(false);
+        if (world.time.clock() >= nextTapAt_) {
+            const AdRect close = HouseAds::kCloseRect;
+            ads->pressAt({close.x + close.w / 2.0f, close.y + close.h / 2.0f});
+            nextTapAt_ = world.time.clock() + kTapPause;
+        }
+        return;
+    }
     LevelManager* level = world.findObjectOfType<LevelManager>();
     if (level == nullptr) {
         // The main menu (or the shop): to the game.
@@ -609,6 +636,7 @@ void Autoplay::beforeFrame(World& world) {
         if (generator != nullptr && !generator->Paused()) {
             // The tap on the start control took: the run is on.
             stage_ = Stage::Running;
+            finishNoted_ = false;
             pilot_.reset();
             current_ = {};
             runStartedAt_ = world.time.clock();

@@ -181,6 +181,7 @@ class Autoplay {
     bool tapIfShown(World& world, const char* name, bool needsVisibleFlag);
     static int powerupStock();
     void watchTorpedoes(const World& world, const LevelManager& level);
+    void noteFinish(World& world);
     void finishRun(World& world);
 
     int runs_;
@@ -201,6 +202,7 @@ class Autoplay {
     int stockBefore_ = 0;
     int revivesBefore_ = 0;
     bool wasDead_ = false;
+    bool finishNoted_ = false;
     RunRecord current_;
     // The warning signs shown now (when each came, at what height), the signs that went out
     // in the last frame (their torpedoes come in the same frame), and each torpedo in flight:

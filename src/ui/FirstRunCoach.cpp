@@ -21,6 +21,11 @@ namespace dd {
 void FirstRunCoach::onStart() {
     if (obstacleLayer != nullptr) {
         obstaclePeriod_ = obstacleLayer->spawningRate;
+        obstacleDelay_ = obstacleLayer->delayBeforeFirst;
+    }
+    if (firstStretchLayer != nullptr) {
+        stretchDelayOff_ = firstStretchLayer->delayBeforeFirst;
+        stretchPeriodOff_ = firstStretchLayer->spawningRate;
     }
     if (torpedoLayer != nullptr) {
         torpedoDelay_ = torpedoLayer->delayBeforeFirst;
@@ -49,6 +54,12 @@ void FirstRunCoach::setGentle(bool on) {
     gentle_ = on;
     if (obstacleLayer != nullptr) {
         obstacleLayer->spawningRate = on ? gentleObstaclePeriod : obstaclePeriod_;
+        obstacleLayer->delayBeforeFirst = on ? gentleObstacleDelay : obstacleDelay_;
+    }
+    if (firstStretchLayer != nullptr) {
+        // Off, its next beat never comes (the scene's endless values).
+        firstStretchLayer->delayBeforeFirst = on ? stretchDelay : stretchDelayOff_;
+        firstStretchLayer->spawningRate = on ? stretchPeriod : stretchPeriodOff_;
     }
     if (torpedoLayer != nullptr) {
         torpedoLayer->delayBeforeFirst = on ? gentleTorpedoDelay : torpedoDelay_;
@@ -142,6 +153,10 @@ void FirstRunCoach::describe(Describer& d) {
     d.field("levelGenerator", levelGenerator);
     d.field("player", player);
     d.field("obstacleLayer", obstacleLayer);
+    d.field("firstStretchLayer", firstStretchLayer);
+    d.field("stretchDelay", stretchDelay);
+    d.field("stretchPeriod", stretchPeriod);
+    d.field("gentleObstacleDelay", gentleObstacleDelay);
     d.field("torpedoLayer", torpedoLayer);
     d.field("hint", hint);
     d.field("hintText", hintText);

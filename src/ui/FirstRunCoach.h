@@ -30,6 +30,11 @@ class FirstRunCoach : public Component {
     LevelGenerator* levelGenerator = nullptr;
     PlayerManager* player = nullptr;
     MovingLayer* obstacleLayer = nullptr;
+    // A layer of its own for the stretch (may be absent): it spawns only in a gentle run, until
+    // the stretch ends; its scene wait and period are kept endless otherwise.
+    MovingLayer* firstStretchLayer = nullptr;
+    float stretchDelay = 2.0f;
+    float stretchPeriod = 3.0f;
     TorpedoLayer* torpedoLayer = nullptr;
     Object* hint = nullptr;    // the hint's panel, shown while it has something to say
     Text* hintText = nullptr;  // what it says
@@ -38,9 +43,10 @@ class FirstRunCoach : public Component {
     std::string signText = "A warning sign: a torpedo comes at its height!";
     float signSeconds = 3.0f;   // how long the sign is explained
     float learnSeconds = 0.3f;  // a hold (or a release after it) this long counts as learnt
-    int gentleRuns = 3;         // runs of a save that start gently
+    int gentleRuns = 5;         // runs of a save that start gently
     float gentleDistance = 300.0f;
     float gentleObstaclePeriod = 3.6f;
+    float gentleObstacleDelay = 24.0f;  // the other obstacles wait out the stretch
     float gentleTorpedoDelay = 24.0f;
     float gentleTorpedoPeriod = 10.0f;
 
@@ -68,6 +74,9 @@ class FirstRunCoach : public Component {
     float signLeft_ = 0.0f;
     // The scene's own pace values, put back after the gentle stretch.
     float obstaclePeriod_ = 0.0f;
+    float obstacleDelay_ = 0.0f;
+    float stretchDelayOff_ = 0.0f;
+    float stretchPeriodOff_ = 0.0f;
     float torpedoDelay_ = 0.0f;
     float torpedoPeriod_ = 0.0f;
 };

@@ -116,6 +116,7 @@ TEST_F(GameAllocations, MidRunFramesOfGamePlayAllocateNothing) {
 // retry. Frames of a running run allocate nothing; the others are counted and shown.
 TEST_F(GameAllocations, RunningFramesOfWholeRunsAllocateNothing) {
     store().setInt("Revive", 2);
+    store().setInt("Runs Played", 10);  // runs at the scene's pace, long enough to revive in
     open("Menu");
     PilotOptions options;
     options.reactionDelay = 0.25f;  // runs that end by themselves, soon

@@ -85,7 +85,7 @@ TEST_F(FirstRuns, TheFirstRunsOfASaveStartGentlyAndLaterRunsAtTheScenesPace) {
         int runsPlayed;
         bool gentle;
     };
-    for (const Case& c : {Case{0, true}, Case{2, true}, Case{3, false}, Case{40, false}}) {
+    for (const Case& c : {Case{0, true}, Case{4, true}, Case{5, false}, Case{40, false}}) {
         SCOPED_TRACE(c.runsPlayed);
         store().setInt("Runs Played", c.runsPlayed);
         open("GamePlay");
@@ -94,22 +94,29 @@ TEST_F(FirstRuns, TheFirstRunsOfASaveStartGentlyAndLaterRunsAtTheScenesPace) {
         const FirstRunCoach& coach = find<FirstRunCoach>();
         step();
         EXPECT_EQ(coach.gentle(), c.gentle);
+        MovingLayer& stretch = get<MovingLayer>("FirstStretchLayer");
         EXPECT_FLOAT_EQ(obstacles.spawningRate, c.gentle ? coach.gentleObstaclePeriod : 2.2f);
+        EXPECT_FLOAT_EQ(obstacles.delayBeforeFirst, c.gentle ? coach.gentleObstacleDelay : 2.0f);
+        EXPECT_FLOAT_EQ(stretch.delayBeforeFirst, c.gentle ? coach.stretchDelay : 1.0e6f);
         EXPECT_FLOAT_EQ(torpedoes.delayBeforeFirst, c.gentle ? coach.gentleTorpedoDelay : 8.0f);
         if (!c.gentle) {
             continue;
         }
-        // The stretch ends at its distance: the scene's own pace is back for the rest of the run.
+        // The stretch's own obstacles come first; the stretch ends at its distance, and the
+        // scene's own pace is back for the rest of the run.
         tap("PlayTrigger");
         LevelGenerator& generator = find<LevelGenerator>();
-        stepSeconds(1.0f);
+        stepSeconds(coach.stretchDelay + 0.2f);
         EXPECT_TRUE(coach.gentle());
+        EXPECT_EQ(stretch.ActiveElements().size(), 1u);
+        EXPECT_TRUE(obstacles.ActiveElements().empty()) << "the other obstacles wait";
         generator.distance = coach.gentleDistance - 0.5f;  // as if flown there
         stepSeconds(0.2f);
         EXPECT_FALSE(coach.gentle());
         EXPECT_FLOAT_EQ(obstacles.spawningRate, 2.2f);
         EXPECT_FLOAT_EQ(torpedoes.spawningRate, 6.5f);
         EXPECT_FLOAT_EQ(torpedoes.delayBeforeFirst, 8.0f);
+        EXPECT_FLOAT_EQ(stretch.spawningRate, 1.0e6f) << "the stretch layer sends no more";
     }
 }
 
