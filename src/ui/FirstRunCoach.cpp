@@ -40,7 +40,8 @@ void FirstRunCoach::onStart() {
         }
     }
     if (hintText != nullptr) {
-        hintText->text.reserve(std::max({holdText.size(), releaseText.size(), signText.size()}));
+        hintText->text.reserve(std::max({holdText.size(), releaseText.size(), signText.size(),
+                                         toggleHoldText.size(), toggleReleaseText.size()}));
     }
     if (hint != nullptr) {
         hint->setActive(false);
@@ -134,9 +135,9 @@ void FirstRunCoach::onFrame() {
             signLeft_ -= dt;
             say = signText.c_str();
         } else if ((done_ & kHeld) == 0) {
-            say = holdText.c_str();
+            say = world().input.thrustToggles() ? toggleHoldText.c_str() : holdText.c_str();
         } else if ((done_ & kReleased) == 0) {
-            say = releaseText.c_str();
+            say = world().input.thrustToggles() ? toggleReleaseText.c_str() : releaseText.c_str();
         }
     }
     wasRunning_ = running;
@@ -162,6 +163,8 @@ void FirstRunCoach::describe(Describer& d) {
     d.field("hintText", hintText);
     d.field("holdText", holdText);
     d.field("releaseText", releaseText);
+    d.field("toggleHoldText", toggleHoldText);
+    d.field("toggleReleaseText", toggleReleaseText);
     d.field("signText", signText);
     d.field("signSeconds", signSeconds);
     d.field("learnSeconds", learnSeconds);

@@ -40,6 +40,9 @@ class FirstRunCoach : public Component {
     Text* hintText = nullptr;  // what it says
     std::string holdText = "HOLD anywhere to rise";
     std::string releaseText = "LET GO to sink";
+    // The same two hints for a player whose thrust toggles at each press.
+    std::string toggleHoldText = "TAP anywhere to rise";
+    std::string toggleReleaseText = "TAP again to sink";
     std::string signText = "A warning sign: a torpedo comes at its height!";
     float signSeconds = 3.0f;   // how long the sign is explained
     float learnSeconds = 0.3f;  // a hold (or a release after it) this long counts as learnt

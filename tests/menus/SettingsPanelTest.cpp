@@ -19,6 +19,7 @@
 #include "player/PlayerManager.h"
 #include "save/Settings.h"
 #include "scenes/GameScenes.h"
+#include "ui/FirstRunCoach.h"
 #include "ui/HitFlash.h"
 
 namespace dd {
@@ -253,11 +254,16 @@ TEST_F(SettingsPanelTest, ToggledThrustRisesAtOnePressAndSinksAtTheNext) {
     tap("ResumeButton");
     step(kArrival);
     Body& vehicle = get<Body>("Player");
+    const Text* hint = find<FirstRunCoach>().hintText;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(shown("CoachHint"));
+    EXPECT_EQ(hint->text, "TAP anywhere to rise") << "the first run's hint says how it works";
 
     pressKey("Space");
     EXPECT_TRUE(world.input.getButton("Fire1")) << "a press and its release leave it rising";
-    stepSeconds(0.3f);
+    stepSeconds(0.4f);
     EXPECT_GT(vehicle.velocity().y, 0.0f);
+    EXPECT_EQ(hint->text, "TAP again to sink");
     pressKey("Up");
     EXPECT_FALSE(world.input.getButton("Fire1")) << "the next press lets it sink";
     // A touch anywhere off the buttons toggles too.
