@@ -1,6 +1,7 @@
 // The preference store's keys in memory and the save: what a flush writes, how a failed one is
 // retried, and when the disk is waited for. Opening the file is in StoreOpening.cpp, salvaging a
-// damaged one in StoreSalvage.cpp, the statements of a save in StoreWriting.cpp.
+// damaged one in StoreSalvage.cpp, keeping files aside in StoreAside.cpp, the statements of a
+// save in StoreWriting.cpp, SQLite's memory in SqliteMemory.cpp.
 #include "platform/store/PreferenceStore.h"
 
 #include <sqlite3.h>

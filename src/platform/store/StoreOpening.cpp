@@ -1,5 +1,5 @@
 // Opening the save file: checking that it is a save and reading its keys into memory, reading a
-// file that cannot be written, and keeping a damaged or doubtful file aside (never deleting it).
+// file that cannot be written, and what happens to a damaged one (salvaged, then kept aside).
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <array>
 #include <cassert>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -159,41 +158,7 @@ std::string rowProblem(sqlite3_stmt* rows) {
     return "the text column holds " + kind(rows, 2, textType);
 }
 
-std::string utcStamp() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const auto day = floor<days>(now);
-    const year_month_day ymd{day};
-    const hh_mm_ss hms{floor<seconds>(now - day)};
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
-                  static_cast<int>(hms.seconds().count()));
-    return buffer;
-}
-
 }  // namespace store
-
-std::filesystem::path PreferenceStore::asideName(const std::filesystem::path& file,
-                                                 std::string_view stamp) {
-    const std::string base = file.string() + ".damaged-" + std::string(stamp);
-    const auto taken = [](const std::string& name) {
-        std::error_code ec;
-        if (std::filesystem::exists(name, ec) || ec) {
-            return true;
-        }
-        return std::any_of(kCompanions.begin(), kCompanions.end(), [&](const char* suffix) {
-            std::error_code cec;
-            return std::filesystem::exists(name + suffix, cec) || cec;
-        });
-    };
-    std::string candidate = base;
-    for (int counter = 2; taken(candidate); ++counter) {
-        candidate = base + "-" + std::to_string(counter);
-    }
-    return candidate;
-}
 
 std::uint64_t PreferenceStore::latestStamp() {
     return gLateReads;
@@ -562,69 +527,6 @@ bool PreferenceStore::readOnlyLoad() {
         }
     }
     return false;
-}
-
-bool PreferenceStore::copyAside(std::string& error) {
-    assert(db_ != nullptr);
-    // A copy made by SQLite from the open file: the log's changes are in it, and the values that
-    // could not be read are kept exactly as they were stored.
-    const std::filesystem::path aside = asideName(file_, store::utcStamp());
-    Statement copy;
-    bool ok = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &copy.stmt, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_bind_text(copy.stmt, 1, aside.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
-    ok = ok && sqlite3_step(copy.stmt) == SQLITE_DONE;
-    if (!ok) {
-        error = "it holds values that cannot be read, and copying it to " + aside.string() +
-                " first failed: " + sqliteError(db_);
-        return false;
-    }
-    copyBeforeWriting_ = false;
-    copiedAsidePath_ = aside;
-    Log::warning(
-        "Preferences %s hold values that cannot be read; copied the file to %s before "
-        "saving over them",
-        file_.c_str(), aside.c_str());
-    return true;
-}
-
-void PreferenceStore::keepBeforeKindChange(std::string_view key, const Entry& entry) {
-    // A number where a text was saved, or the other way round, is not what this game writes:
-    // the file was edited or damaged, and what it held is kept before it is replaced.
-    if (!entry.fromFile || !entry.problem.empty()) {
-        return;  // set by this session, or already kept as unreadable
-    }
-    Log::warning(
-        "Saved value \"%s\" held %s and is replaced by %s; the file is copied aside at "
-        "the next save",
-        LogName(key).c_str(), entry.isText ? "a text" : "a number",
-        entry.isText ? "a number" : "a text");
-    if (copiedAsidePath_.empty()) {
-        copyBeforeWriting_ = true;
-    }
-}
-
-bool PreferenceStore::moveAside(std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path aside = asideName(file_, store::utcStamp());
-    std::error_code ec;
-    fs::rename(file_, aside, ec);
-    if (ec) {
-        error = "it could not be moved to " + aside.string() + ": " + ec.message();
-        return false;
-    }
-    for (const char* suffix : kCompanions) {
-        const fs::path companion = withSuffix(file_, suffix);
-        if (fs::exists(companion, ec)) {
-            fs::rename(companion, withSuffix(aside, suffix), ec);
-            if (ec) {
-                error = "could not move " + companion.string() + " aside: " + ec.message();
-                return false;
-            }
-        }
-    }
-    movedAside_ = true;
-    movedAsidePath_ = aside;
-    return true;
 }
 
 }  // namespace dd
