@@ -1,8 +1,19 @@
 // The measured loop shared by the frame benchmarks: frames of 1/60 s, timed by the benchmark,
-// with the heap allocations they made reported per frame.
+// with the heap allocations they made reported per frame. Under callgrind the measured work
+// alone is counted, in a dump of its own per benchmark, for figures a busy machine cannot
+// disturb: valgrind --tool=callgrind --collect-atstart=no build-release/deepdash_bench ...
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define DEEPDASH_COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#define DEEPDASH_COUNT_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define DEEPDASH_COUNT_TOGGLE() ((void)0)
+#define DEEPDASH_COUNT_DUMP(name) ((void)(name))
+#endif
 
 #include "AllocationCounter.h"
 #include "platform/scene/World.h"
@@ -10,6 +21,19 @@
 namespace dd::bench {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
+
+// The instructions of what it encloses are counted under callgrind (and nothing else is).
+struct Counted {
+    Counted() { DEEPDASH_COUNT_TOGGLE(); }
+    ~Counted() { DEEPDASH_COUNT_TOGGLE(); }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+};
+
+// Writes what was counted so far as a dump of this name, and starts counting afresh.
+inline void dumpCounts(const char* name) {
+    DEEPDASH_COUNT_DUMP(name);
+}
 
 inline void measureFrames(benchmark::State& state, World& world) {
     std::size_t frames = 0;
@@ -38,7 +62,10 @@ std::size_t measureSteadyFrames(benchmark::State& state, World& world, Play&& pl
         for (auto _ : state) {
             const std::size_t objectsThen = world.objects().size();
             const std::size_t allocsThen = heapAllocations();
-            play();
+            {
+                Counted counted;
+                play();
+            }
             ++frames;
             if (world.objects().size() == objectsThen) {
                 ++steadyFrames;

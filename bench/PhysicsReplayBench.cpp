@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FrameTimer.h"
 #include "RunLoop.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsImpl.h"
@@ -208,7 +209,12 @@ Measured playRecorded(const bench::PilotRecording& recorded, bool shortcuts, Cal
             world.input = input;
             game.keepHearts();
             const auto start = Clock::now();
-            world.frame(bench::kFrame);
+            if (log == nullptr) {
+                bench::Counted counted;
+                world.frame(bench::kFrame);
+            } else {
+                world.frame(bench::kFrame);
+            }
             m.seconds += std::chrono::duration<double>(Clock::now() - start).count();
             if (log != nullptr) {
                 log->frame();
@@ -241,12 +247,18 @@ void BM_PhysicsReplay(benchmark::State& state) {
     std::size_t hits = 0;
     for (auto _ : state) {
         plain = playRecorded(recorded, false, nullptr);
+        bench::dumpCounts("BM_PhysicsReplay plain game");
         quick = playRecorded(recorded, true, nullptr);
+        bench::dumpCounts("BM_PhysicsReplay game");
         Replay bare(log);
         bare.play(0, first);
         const auto start = Clock::now();
-        bare.play(first, log.calls.size());
+        {
+            bench::Counted counted;
+            bare.play(first, log.calls.size());
+        }
         replay = std::chrono::duration<double>(Clock::now() - start).count();
+        bench::dumpCounts("BM_PhysicsReplay replay");
         contacts = bare.contacts();
         hits = bare.hits();
         state.SetIterationTime(quick.seconds / frames);

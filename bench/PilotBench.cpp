@@ -52,6 +52,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
         level->playerManager->newheart = 3;
         world.frame(kFrame);
     });
+    bench::dumpCounts("BM_GamePlayFrame");
     if (frames == recorded.inputs.size() && game.state() != recorded.end) {
         state.SkipWithError("the recorded input no longer plays the same run");
         return;
@@ -80,12 +81,16 @@ void BM_PilotFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        pilot.beforeFrame(world);
+        {
+            bench::Counted counted;
+            pilot.beforeFrame(world);
+        }
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         level->playerManager->newheart = 3;
         world.frame(kFrame);
     }
+    bench::dumpCounts("BM_PilotFrame");
 }
 BENCHMARK(BM_PilotFrame)
     ->Iterations(bench::kMeasuredFrames)
