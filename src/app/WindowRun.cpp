@@ -2,6 +2,7 @@
 // (clamped) until the window closes, and saves at the end. With --screenshot it runs fixed
 // frames of game time instead and writes the last one as a PNG file.
 #include "app/WindowRun.h"
+#include "app/WindowOpen.h"
 
 #include <cmath>
 #include <iomanip>
@@ -167,7 +168,7 @@ namespace {
 // animation-frame callback both call frame(), so there is one loop body for both.
 class WindowGame {
   public:
-    WindowGame(const AppOptions& o, std::unique_ptr<SdlBackend> backend)
+    WindowGame(const AppOptions& o, std::unique_ptr<Backend> backend)
         : o_(o),
           backend_(std::move(backend)),
           store_(PreferenceStore::defaultFile(o.dataDir)),
@@ -232,9 +233,9 @@ class WindowGame {
             err << "deepdash: " << why << "\n";
             status = 1;
         } else {
-            out << "deepdash: wrote " << o_.screenshot << " (" << backend_->canvas().windowWidth
-                << "x" << backend_->canvas().windowHeight << ", " << std::fixed
-                << world_.time.clock() << " s of game time)\n";
+            out << "deepdash: wrote " << o_.screenshot << " (" << world_.screen.width << "x"
+                << world_.screen.height << ", " << std::fixed << world_.time.clock()
+                << " s of game time)\n";
         }
         close();
         return status;
@@ -300,7 +301,8 @@ class WindowGame {
         if (w == nullptr || !w->takesTapAt(w->placement().centre)) {
             return false;
         }
-        Vec2 p = backend_->canvas().toWindow(w->placement().centre);
+        Vec2 p = CanvasFit::of(world_.screen.width, world_.screen.height)
+                     .toWindow(w->placement().centre);
         x = p.x;
         y = p.y;
         return true;
@@ -321,7 +323,7 @@ class WindowGame {
     }
 
     AppOptions o_;
-    std::unique_ptr<SdlBackend> backend_;
+    std::unique_ptr<Backend> backend_;
     PreferenceStore store_;
     World world_;
     HouseAds ads_;
@@ -339,7 +341,7 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
     const bool screenshot = !o.screenshot.empty();
     const SdlOptions so = windowOptions(o);
     std::string why;
-    std::unique_ptr<SdlBackend> backend = SdlBackend::create(so, &why);
+    std::unique_ptr<Backend> backend = openWindow(so, &why);
     if (!backend) {
         err << "deepdash: cannot open the game window: " << why << ".\n"
             << "With no display, play with no window: run '" << o.program << " --headless' (see '"

@@ -276,7 +276,7 @@ Picture Painter::finish() const {
     out.height = ph_;
     out.pixels.resize(buf_.size());
     auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     for (std::size_t i = 0; i < buf_.size(); ++i) {
         const Color& c = buf_[i];

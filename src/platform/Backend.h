@@ -25,6 +25,9 @@ class Backend {
     virtual void present() {}
     // Seconds on a monotonic clock, for the real time between frames.
     virtual double now() const = 0;
+    // When the first frame was shown, in milliseconds after the process started (negative
+    // before that, or where it is not known).
+    virtual double firstShownMilliseconds() const { return -1.0; }
     // Reads the pixels of the last drawn frame.
     virtual ScreenImage capture(World& world) = 0;
 

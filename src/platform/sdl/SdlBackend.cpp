@@ -338,6 +338,7 @@ void SdlBackend::limitTextureWidth(int pixels) {
     impl_->maxTextureWidth = std::clamp(pixels, 64, impl_->textureLimit);
     for (auto& [size, f] : impl_->fonts) {
         SDL_DestroyTexture(f.texture);
+        TTF_CloseFont(f.ttf);
     }
     impl_->fonts.clear();
 }

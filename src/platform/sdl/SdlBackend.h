@@ -71,7 +71,7 @@ class SdlBackend : public Backend {
     double soundMilliseconds() const { return soundMs_; }
     // When the first frame was shown, in milliseconds after the process started (to the
     // 10 ms of the system's process clock; negative before it or where unknown).
-    double firstShownMilliseconds() const { return firstShownMs_; }
+    double firstShownMilliseconds() const override { return firstShownMs_; }
     // Textures held, one for each size a sprite is drawn at.
     std::size_t spriteCount() const;
     // The sizes a sprite's textures were painted at, in pixels, the most recently drawn first.

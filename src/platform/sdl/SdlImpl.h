@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/media/Catalogue.h"
 #include "platform/media/Particles.h"
 #include "platform/sdl/ClipMixer.h"
+#include "platform/sdl/GlyphRows.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace dd {
@@ -59,6 +61,11 @@ struct GlyphFont {
     };
     SDL_Texture* texture = nullptr;
     std::array<Glyph, 96> glyphs{};
+    // Where each glyph (2i) and its outline (2i + 1) go, and which are in the strip yet.
+    std::array<GlyphBox, 2 * 96> boxes{};
+    std::bitset<2 * 96> rendered;
+    StripSize strip;
+    TTF_Font* ttf = nullptr;  // at this size, kept to render glyphs as they are first drawn
     int height = 0;
     int outline = 0;
     std::uint64_t used = 0;  // the last frame that drew with it
@@ -150,6 +157,8 @@ struct SdlBackend::Impl {
 
     // Text (SdlText.cpp).
     GlyphFont* font(int pixelSize);
+    void renderGlyph(GlyphFont& font, int glyph, int outlined);
+    std::vector<Uint32> glyphCell;
     void forgetUnusedFonts();
     static constexpr std::size_t kKeptFonts = 12;
     static constexpr std::uint64_t kFontLinger = 120;  // frames

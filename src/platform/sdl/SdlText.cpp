@@ -60,44 +60,55 @@ GlyphFont* SdlBackend::Impl::font(int px) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
-    // Each glyph's cell of the strip, written whole (the glyph, clear pixels around it).
-    std::vector<Uint32> cell;
-    SDL_Color white{255, 255, 255, 255};
+    g.ttf = f;
+    g.boxes = boxes;
+    g.strip = strip;
     for (int i = 0; i < 96; ++i) {
         for (int k = 0; k < 2; ++k) {
             const GlyphBox& box = boxes[static_cast<std::size_t>(2 * i + k)];
-            if (box.w == 0) {
-                continue;
-            }
-            SDL_Rect& at = k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline;
-            at = SDL_Rect{box.x, box.y, box.w, box.h};
-            TTF_SetFontOutline(f, k == 0 ? 0 : g.outline);
-            SDL_Surface* drawn = TTF_RenderGlyph_Blended(f, static_cast<Uint16>(i + 32), white);
-            SDL_Surface* s = drawn != nullptr
-                                 ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0)
-                                 : nullptr;
-            SDL_FreeSurface(drawn);
-            const int cw = std::min(at.w + kGap, strip.width - at.x);
-            const int ch = std::min(box.rowHeight, strip.height - at.y);
-            cell.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0u);
-            if (s != nullptr) {
-                at.w = std::min(at.w, s->w);
-                at.h = std::min(at.h, s->h);
-                for (int y = 0; y < at.h && y < ch; ++y) {
-                    const auto* row =
-                        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                        static_cast<std::ptrdiff_t>(y) * s->pitch);
-                    std::copy_n(row, std::min(at.w, cw),
-                                cell.data() + static_cast<std::size_t>(y) * cw);
-                }
-                SDL_FreeSurface(s);
-            }
-            SDL_Rect dst{at.x, at.y, cw, ch};
-            SDL_UpdateTexture(g.texture, &dst, cell.data(), cw * 4);
+            (k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline) =
+                SDL_Rect{box.x, box.y, box.w, box.h};
         }
     }
-    TTF_CloseFont(f);
     return &fonts.emplace(px, g).first->second;
+}
+
+// A glyph goes into its cell of the strip the first time it is drawn, written whole (the glyph,
+// clear pixels around it): a size's strip holds only what its texts use.
+void SdlBackend::Impl::renderGlyph(GlyphFont& g, int i, int k) {
+    const std::size_t slot = static_cast<std::size_t>(2 * i + k);
+    if (g.rendered[slot]) {
+        return;
+    }
+    g.rendered[slot] = true;
+    const GlyphBox& box = g.boxes[slot];
+    SDL_Rect& at = k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline;
+    if (box.w == 0 || g.ttf == nullptr) {
+        return;
+    }
+    constexpr int kGap = 2;
+    TTF_SetFontOutline(g.ttf, k == 0 ? 0 : g.outline);
+    SDL_Surface* drawn =
+        TTF_RenderGlyph_Blended(g.ttf, static_cast<Uint16>(i + 32), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        drawn != nullptr ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(drawn);
+    const int cw = std::min(box.w + kGap, g.strip.width - box.x);
+    const int ch = std::min(box.rowHeight, g.strip.height - box.y);
+    glyphCell.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0u);
+    if (s != nullptr) {
+        at.w = std::min(box.w, s->w);
+        at.h = std::min(box.h, s->h);
+        for (int y = 0; y < at.h && y < ch; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+            std::copy_n(row, std::min(at.w, cw),
+                        glyphCell.data() + static_cast<std::size_t>(y) * cw);
+        }
+        SDL_FreeSurface(s);
+    }
+    SDL_Rect dst{box.x, box.y, cw, ch};
+    SDL_UpdateTexture(g.texture, &dst, glyphCell.data(), cw * 4);
 }
 
 // Text sizes come and go (a resized window, a text its animator grows or shrinks): past a handful
@@ -109,6 +120,7 @@ void SdlBackend::Impl::forgetUnusedFonts() {
     for (auto it = fonts.begin(); it != fonts.end();) {
         if (it->second.used + kFontLinger < frameStamp) {
             SDL_DestroyTexture(it->second.texture);
+            TTF_CloseFont(it->second.ttf);
             it = fonts.erase(it);
         } else {
             ++it;
@@ -154,8 +166,9 @@ void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px,
                 break;
             }
             int i = static_cast<unsigned char>(ch) - 32;
-            const GlyphFont::Glyph& g =
-                f->glyphs[static_cast<std::size_t>(i >= 0 && i < 96 ? i : '?' - 32)];
+            const int at = i >= 0 && i < 96 ? i : '?' - 32;
+            renderGlyph(*f, at, pass == 0 ? 1 : 0);
+            const GlyphFont::Glyph& g = f->glyphs[static_cast<std::size_t>(at)];
             const SDL_Rect& src = pass == 0 ? g.outline : g.fill;
             float off = pass == 0 ? static_cast<float>(f->outline) : 0.0f;
             SDL_FRect dst{pen - off, y - off, static_cast<float>(src.w), static_cast<float>(src.h)};

@@ -192,6 +192,7 @@ void SdlBackend::Impl::release() {
     textures.clear();
     for (auto& [size, f] : fonts) {
         SDL_DestroyTexture(f.texture);
+        TTF_CloseFont(f.ttf);
     }
     fonts.clear();
 }
