@@ -219,14 +219,19 @@ class WindowGame {
 
     // Game time in fixed frames, so a seed gives the same picture every time; a gameplay scene
     // starts its run at once, as in a headless run.
+    // With --autoplay the pilot plays those frames (from the menu, as in the demo).
     int screenshot(std::ostream& out, std::ostream& err) {
         world_.frame(kFrame);
         startRun(world_);
         double seconds = std::max(0.0, o_.seconds);
         while (!world_.quitRequested() && world_.time.clock() + 1e-9 < seconds) {
+            if (o_.autoplay) {
+                demo_.beforeFrame(world_);
+            }
             world_.frame(kFrame);
             ads_.update();
         }
+        adverts(out);
         int status = 0;
         std::string why;
         if (!writePng(o_.screenshot, backend_->capture(world_), PngFormat::SmallRgba, &why)) {
@@ -287,8 +292,17 @@ class WindowGame {
             << (real > 0.0 ? static_cast<double>(world_.time.frameCount()) / real : 0.0)
             << " a second); the first was on screen " << std::setprecision(0)
             << backend_->firstShownMilliseconds() << " ms after the start\n";
+        adverts(out);
         close();
         return 0;
+    }
+
+    // What the adverts came to, as the headless run says it.
+    void adverts(std::ostream& out) {
+        out << "deepdash: adverts " << (o_.noAds ? "off" : "on") << ", " << ads_.cardsShown()
+            << (ads_.cardsShown() == 1 ? " card" : " cards") << " shown, banner "
+            << (ads_.bannersShown() > 0 ? "shown" : "not shown") << ", " << ads_.requestsDropped()
+            << (ads_.requestsDropped() == 1 ? " request" : " requests") << " dropped\n";
     }
 
     // The focus lost, a pad's Start, or the page hidden: a run pauses.

@@ -15,6 +15,7 @@
 #include "core/LevelManager.h"
 #include "platform/files/SceneLoader.h"
 #include "platform/media/Widgets.h"
+#include "platform/store/PreferenceStore.h"
 #include "player/PlayerManager.h"
 #include "scenes/GameScenes.h"
 #include "sdl/AppProcess.h"
@@ -126,6 +127,45 @@ TEST_F(Keys, SpaceAndReturnTapTheButtonOfEachScreen) {
     EXPECT_TRUE(confirmKey());
     EXPECT_FALSE(flag(obj("PauseMenu"), "Visible")) << "Return resumed";
     EXPECT_EQ(player.playerState, PlayerState::Enabled);
+}
+
+TEST(WindowRun, TheWindowGameHonoursNoAdsAndItsCardsGrantNothing) {
+    // The pilot plays the window game from the menu in fixed frames: a run that ends, its
+    // finish menu and the card it asks for.
+    auto play = [](bool noAds) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("deepdash-window-ads-" + std::to_string(::getpid()) + (noAds ? "-off" : ""));
+        std::filesystem::remove_all(dir);
+        std::vector<std::string> args = {"--autoplay",
+                                         "--pilot",
+                                         "idle",
+                                         "--seed",
+                                         "3",
+                                         "--seconds",
+                                         "30",
+                                         "--screenshot",
+                                         (dir / "frame.png").string(),
+                                         "--data-dir",
+                                         dir.string()};
+        if (noAds) {
+            args.push_back("--no-ads");
+        }
+        test::Process p = test::runDeepdash(args);
+        EXPECT_EQ(p.status, 0) << p.err;
+        PreferenceStore store(dir / "save.db");
+        const std::string saved = std::to_string(store.getInt("Coin ammount", -1)) + " coins, " +
+                                  std::to_string(store.getInt("Revive", -1)) + " revives, " +
+                                  std::to_string(store.getInt("Shield", -1)) + " shields";
+        std::filesystem::remove_all(dir);
+        return std::pair{p.out, saved};
+    };
+    const auto [with, savedWith] = play(false);
+    const auto [without, savedWithout] = play(true);
+    EXPECT_NE(with.find("adverts on, 1 card shown, banner shown"), std::string::npos) << with;
+    EXPECT_NE(without.find("adverts off, 0 cards shown, banner not shown"), std::string::npos)
+        << without;
+    // The card changed nothing that is saved: the same run's coins, and no stock.
+    EXPECT_EQ(savedWith, savedWithout);
 }
 
 TEST(WindowRun, NoDisplaySaysSoAndHowToPlayHeadless) {
