@@ -92,6 +92,20 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
         ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--mute", o.mute, "Start with the sound off (the saved sound switch is kept)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    std::string size;
+    app.add_option("--size", size,
+                   "Size of the window (and of a --screenshot) in pixels, WxH: 1280x720 by default")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                int w = 0, h = 0;
+                char x = 0, extra = 0;
+                if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' ||
+                    w < 160 || h < 160 || w > 7680 || h > 7680) {
+                    return "expected WIDTHxHEIGHT, each 160 to 7680 pixels, such as 1280x720";
+                }
+                return {};
+            },
+            "WxH"));
     app.add_option("--screenshot", o.screenshot,
                    "Write the frame at --seconds T as a PNG file and exit (no display needed with "
                    "SDL_VIDEODRIVER=offscreen)");
@@ -105,6 +119,10 @@ int parseCommandLine(const std::vector<std::string>& args, AppOptions& o, std::o
     std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments in reverse order
     try {
         app.parse(rest);
+        if (!size.empty()) {
+            char x = 0;
+            std::sscanf(size.c_str(), "%d%c%d", &o.width, &x, &o.height);
+        }
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return 0;

@@ -30,6 +30,8 @@ struct AppOptions {
     std::string adsTestMode;  // "on", "off" or empty: the scene's
     bool mute = false;
     bool fullscreen = false;
+    int width = 1280;  // the window's size in pixels (--size WxH)
+    int height = 720;
     std::string screenshot;  // write the frame at --seconds as a PNG file and exit
     // The program as it was started (its first argument): messages name commands with it.
     std::string program = "deepdash";

@@ -155,6 +155,8 @@ SdlOptions windowOptions(const AppOptions& o) {
     SdlOptions so;
     so.catalogue = &art::catalogue();
     so.fullscreen = o.fullscreen;
+    so.width = o.width;
+    so.height = o.height;
     // --mute silences the scenes' sound switch for this launch, not the sound device: the
     // player may turn the sound on in the game and hear it.
     so.mute = screenshot;

@@ -818,13 +818,31 @@ void iconCheck(Painter& p) {
 }
 
 // The shop's skin buttons: locked (a padlock), owned (a tick) and in use (a tick on green).
+// The skin buttons carry the skin's picture in their middle, so what they say (locked, owned,
+// in use) is a small icon at their foot, below the picture.
+void roundWithFootIcon(Painter& p, void (*icon)(Painter&)) {
+    buttonRound(p);
+    float w = p.width();
+    p.within({w * 0.35f, w * 0.63f}, w * 0.3f / 64.0f, 64.0f, 64.0f);
+    icon(p);
+    p.whole();
+}
 void skinLocked(Painter& p) {
-    roundWith(p, iconLock);
+    roundWithFootIcon(p, iconLock);
 }
 void skinOwned(Painter& p) {
-    roundWith(p, iconCheck);
+    roundWithFootIcon(p, iconCheck);
 }
 void skinInUse(Painter& p) {
+    float w = p.width();
+    p.fill(circle({w * 0.5f, w * 0.5f}, w * 0.5f), kGreen);
+    p.fill(ring({w * 0.5f, w * 0.5f}, w * 0.5f - 1.5f, 3.0f), kWhite);
+    p.within({w * 0.35f, w * 0.63f}, w * 0.3f / 64.0f, 64.0f, 64.0f);
+    iconCheck(p);
+    p.whole();
+}
+// A check on a green disc: the mark of a choice.
+void badgeCheck(Painter& p) {
     float w = p.width();
     p.fill(circle({w * 0.5f, w * 0.5f}, w * 0.5f), kGreen);
     p.fill(ring({w * 0.5f, w * 0.5f}, w * 0.5f - 1.5f, 3.0f), kWhite);
@@ -963,6 +981,7 @@ const std::array kSprites = {
     SpriteArt{"skin-locked", 96.0f, 96.0f, skinLocked},
     SpriteArt{"skin-owned", 96.0f, 96.0f, skinOwned},
     SpriteArt{"skin-in-use", 96.0f, 96.0f, skinInUse},
+    SpriteArt{"badge-check", 48.0f, 48.0f, badgeCheck},
     SpriteArt{"icon-heart", 48.0f, 48.0f, heart},
     SpriteArt{"app-icon", 256.0f, 256.0f, appIcon},
 };

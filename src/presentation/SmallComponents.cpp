@@ -1,5 +1,6 @@
-// The small presentation components: an animation speed and a drawing layer applied at start, and
-// an object that follows another every frame. Also the registration of this folder's types.
+// The small presentation components: an animation speed and a drawing layer applied at start, an
+// object that follows another every frame and a price shown only under a locked skin. Also the
+// registration of this folder's types.
 #include "presentation/SmallComponents.h"
 
 #include "platform/Log.h"
@@ -7,9 +8,11 @@
 #include "platform/media/Animator.h"
 #include "platform/media/DrawingLayers.h"
 #include "platform/media/SpriteRenderer.h"
+#include "platform/media/Widgets.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Object.h"
 #include "presentation/ResolutionManager.h"
+#include "presentation/TurnDeviceCard.h"
 
 namespace dd {
 
@@ -57,11 +60,30 @@ void Follow::describe(Describer& d) {
     d.field("target", target);
 }
 
+void PriceWhileLocked::onFrame() {
+    if (button == nullptr || price == nullptr) {
+        return;
+    }
+    const bool locked = button->sprite == lockedSprite;
+    if (price->activeSelf() != locked) {
+        price->setActive(locked);
+    }
+}
+
+void PriceWhileLocked::describe(Describer& d) {
+    Component::describe(d);
+    d.field("button", button);
+    d.field("price", price);
+    d.field("lockedSprite", lockedSprite);
+}
+
 void registerPresentationTypes() {
     ComponentRegistry::add<ResolutionManager>(ResolutionManager::kTypeName);
     ComponentRegistry::add<SetAnimationSpeed>(SetAnimationSpeed::kTypeName);
     ComponentRegistry::add<SetRenderingLayer>(SetRenderingLayer::kTypeName);
     ComponentRegistry::add<Follow>(Follow::kTypeName);
+    ComponentRegistry::add<PriceWhileLocked>(PriceWhileLocked::kTypeName);
+    ComponentRegistry::add<TurnDeviceCard>(TurnDeviceCard::kTypeName);
 }
 
 }  // namespace dd

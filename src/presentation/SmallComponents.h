@@ -5,6 +5,9 @@
 //                        does not load) at order `sortingOrder` (higher draws on top).
 //   Follow             - every frame, moves its own object to the world position of `target`
 //                        (all three axes); rotation and scale are not copied.
+//   PriceWhileLocked   - every frame, shows `price` (a skin's price label) only while `button`
+//                        shows `lockedSprite`: an owned skin has no price under it. The label
+//                        keeps its text, which is what a purchase reads.
 // A missing animator, renderer or target leaves things as they are.
 #pragma once
 
@@ -15,6 +18,8 @@
 namespace dd {
 
 class Animator;
+class Image;
+class Object;
 
 class SetAnimationSpeed : public Component {
     DD_COMPONENT(SetAnimationSpeed)
@@ -40,6 +45,17 @@ class Follow : public Component {
     DD_COMPONENT(Follow)
   public:
     Node* target = nullptr;
+
+    void onFrame() override;
+    void describe(Describer& d) override;
+};
+
+class PriceWhileLocked : public Component {
+    DD_COMPONENT(PriceWhileLocked)
+  public:
+    Image* button = nullptr;
+    Object* price = nullptr;
+    std::string lockedSprite = "skin-locked";
 
     void onFrame() override;
     void describe(Describer& d) override;

@@ -209,15 +209,11 @@ void GUIManager::onFrame() {
             PauseButton();
         }
         // Also after a retry from the finish menu, which leaves _checkPauseGame set until the
-        // next run starts.
-        if (!inPlayMode && !waitingBackScene.empty()) {
-            // The pause is refused before a run: the key closes the top menu, or leaves.
-            if (getFlag(topMenuAnimator, kMoveDown)) {
-                ChangeTopMenuState(topMenuArrow);
-            } else {
-                Log::debug("GUIManager: back key before a run, to '%s'", waitingBackScene.c_str());
-                world().loadScene(waitingBackScene);
-            }
+        // next run starts. The pause is refused before a run: the key closes what the top menu
+        // has open, or leaves.
+        if (!inPlayMode && !CloseOpenTopMenu() && !waitingBackScene.empty()) {
+            Log::debug("GUIManager: back key before a run, to '%s'", waitingBackScene.c_str());
+            world().loadScene(waitingBackScene);
         }
     }
     UpdateStockBadges();
@@ -256,6 +252,26 @@ std::string GUIManager::AddDigitDisplay(int number, int digits) {
     std::string out;
     AddDigitDisplay(number, digits, out);
     return out;
+}
+
+bool GUIManager::CloseOpenTopMenu() {
+    if (inPlayMode) {
+        return false;
+    }
+    if (shopAnimator != nullptr && shopAnimator->object().activeInHierarchy() &&
+        getFlag(shopAnimator, kShowPanel)) {
+        ToggleShopMenu();
+        return true;
+    }
+    if (getFlag(missionMenuAnimator, kShowMissions)) {
+        ToggleMissionMenu();
+        return true;
+    }
+    if (getFlag(topMenuAnimator, kMoveDown)) {
+        ChangeTopMenuState(topMenuArrow);
+        return true;
+    }
+    return false;
 }
 
 void GUIManager::ChangeTopMenuState(Image* arrowImage) {

@@ -150,6 +150,9 @@ class GUIManager : public Component {
     void SetSkinButton(std::size_t button, std::size_t sprite);
     void SetSkinButtonByFlag(std::size_t button, int flag);
     void ReportMissingReferences() const;
+    // Before a run the back key closes what the top menu has open, the innermost first: the
+    // shop panel, the mission panel, then the menu itself. False when nothing was open.
+    bool CloseOpenTopMenu();
 
     static Sequence DisableMenu(Animator* menu, float time);
     static Sequence LoadNextLevel(GUIManager* self, std::string name);

@@ -2,6 +2,7 @@
 #include "platform/files/Describe.h"
 #include "ui/FirstRunCoach.h"
 #include "ui/GUIManager.h"
+#include "ui/HeartCount.h"
 #include "ui/HitFlash.h"
 #include "ui/RunRecorder.h"
 
@@ -12,6 +13,7 @@ void registerUITypes() {
     ComponentRegistry::add<RunRecorder>(RunRecorder::kTypeName);
     ComponentRegistry::add<HitFlash>(HitFlash::kTypeName);
     ComponentRegistry::add<FirstRunCoach>(FirstRunCoach::kTypeName);
+    ComponentRegistry::add<HeartCount>(HeartCount::kTypeName);
 }
 
 }  // namespace dd

@@ -25,6 +25,7 @@
 #include "platform/scene/World.h"
 #include "platform/store/PreferenceStore.h"
 #include "player/PlayerManager.h"
+#include "save/SaveManager.h"
 
 namespace dd {
 namespace {
@@ -115,9 +116,12 @@ TEST_F(GameAllocations, MidRunFramesOfGamePlayAllocateNothing) {
 // Whole runs from the menu: run, crash, the revive offer (taken while revives last), finish,
 // retry. Frames of a running run allocate nothing; the others are counted and shown.
 TEST_F(GameAllocations, RunningFramesOfWholeRunsAllocateNothing) {
-    store().setInt("Revive", 2);
     store().setInt("Runs Played", 10);  // runs at the scene's pace, long enough to revive in
     open("Menu");
+    // Two revives in stock, stored over the starting values the menu writes at a first launch
+    // (a "Revive" stored before it is replaced by them).
+    SaveManager::revive = 2;
+    SaveManager::SaveData();
     PilotOptions options;
     options.reactionDelay = 0.25f;  // runs that end by themselves, soon
     options.giveUpAfter = 120.0f;

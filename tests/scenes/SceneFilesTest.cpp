@@ -82,7 +82,11 @@ TEST_P(SceneWidgets, EveryButtonActsAndEveryTextReadsOnTheCanvas) {
             const bool under =
                 p.x + w->size.x * 0.5f > banner.x && p.x - w->size.x * 0.5f < banner.x + banner.w &&
                 p.y + w->size.y * 0.5f > banner.y && p.y - w->size.y * 0.5f < banner.y + banner.h;
-            EXPECT_FALSE(under && (o->get<Text>() != nullptr || o->get<Button>() != nullptr))
+            // A dim that fills the window behind a panel lies under everything, the banner too.
+            const Anchor* anchor = o->get<Anchor>();
+            const bool dim = anchor != nullptr && anchor->fill;
+            EXPECT_FALSE(under && !dim &&
+                         (o->get<Text>() != nullptr || o->get<Button>() != nullptr))
                 << o->name << " lies under the advert banner at (" << p.x << ", " << p.y << ")";
         }
     }

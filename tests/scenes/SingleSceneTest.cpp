@@ -290,6 +290,9 @@ TEST_F(SingleScene, SharesTheSavedRecordWithTheFullGame) {
     tap("shopSonic Buy");
     tap("CloseShop");
     stepSeconds(0.6f);
+    // From a fresh seed, as at a launch of the game: with no input the one heart goes to one of
+    // the first patterns.
+    world.random.setSeed(1);
     tap("PlayTrigger");
     heartsLostUntilDeath();
     untilFinishMenu();

@@ -34,6 +34,21 @@ bool WidgetPlacement::contains(Vec2 p) const {
            p.y <= centre.y + hh;
 }
 
+void Anchor::apply(WidgetPlacement& placement, Vec2 margin, bool own) const {
+    placement.centre.x += (at.x * 2.0f - 1.0f) * margin.x;
+    placement.centre.y += (at.y * 2.0f - 1.0f) * margin.y;
+    if (fill && own) {
+        placement.size.x += 2.0f * margin.x;
+        placement.size.y += 2.0f * margin.y;
+    }
+}
+
+void Anchor::describe(Describer& d) {
+    Component::describe(d);
+    d.field("at", at);
+    d.field("fill", fill);
+}
+
 WidgetPlacement Widget::placement() const {
     WidgetPlacement at;
     at.look = lookOf(object());
@@ -41,6 +56,12 @@ WidgetPlacement Widget::placement() const {
     const Vec3 s = node().lossyScale();
     at.centre = c.xy() + at.look.offset;
     at.size = {std::abs(size.x * s.x * at.look.scale.x), std::abs(size.y * s.y * at.look.scale.y)};
+    for (const Node* n = &node(); n != nullptr; n = n->parent()) {
+        if (const auto* a = n->object().get<Anchor>(); a != nullptr) {
+            a->apply(at, world().screen.canvasMargin(), n == &node());
+            break;
+        }
+    }
     return at;
 }
 
@@ -210,6 +231,7 @@ void registerEngineComponents() {
     ComponentRegistry::add<Text>(Text::kTypeName);
     ComponentRegistry::add<Image>(Image::kTypeName);
     ComponentRegistry::add<Button>(Button::kTypeName);
+    ComponentRegistry::add<Anchor>(Anchor::kTypeName);
     ComponentRegistry::add<Animator>(Animator::kTypeName);
     ComponentRegistry::add<ParticleEmitter>(ParticleEmitter::kTypeName);
     ComponentRegistry::add<AudioSource>(AudioSource::kTypeName);

@@ -28,6 +28,7 @@ inline constexpr Shorthand kShorthands[] = {
     {"text", "Text", false},
     {"image", "Image", false},
     {"button", "Button", false},
+    {"anchor", "Anchor", false},
     {"animator", "Animator", false},
     {"emitter", "ParticleEmitter", false},
     {"audio", "AudioSource", false},

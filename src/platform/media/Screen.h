@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Math.h"
+
 namespace dd {
 
 struct ScreenImage {
@@ -52,6 +54,24 @@ class Screen {
     // The reference size of the interface canvas.
     static constexpr float kCanvasWidth = 1280.0f;
     static constexpr float kCanvasHeight = 720.0f;
+    // How far the window reaches past the reference canvas on each side, in canvas units. The
+    // canvas is scaled to fit the window and centred, so a wider window has room left and right
+    // of it and a taller one above and below; anchored widgets move out into that room.
+    Vec2 canvasMargin() const {
+        if (width <= 0 || height <= 0) {
+            return {};
+        }
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const float scale =
+            w / kCanvasWidth < h / kCanvasHeight ? w / kCanvasWidth : h / kCanvasHeight;
+        return {(w / scale - kCanvasWidth) * 0.5f, (h / scale - kCanvasHeight) * 0.5f};
+    }
+    // The window seen on the canvas: its lower-left corner and its size, in canvas units.
+    Vec2 canvasLowerLeft() const { return Vec2{} - canvasMargin(); }
+    Vec2 canvasSize() const {
+        const Vec2 m = canvasMargin();
+        return {kCanvasWidth + 2.0f * m.x, kCanvasHeight + 2.0f * m.y};
+    }
 };
 
 }  // namespace dd

@@ -1,5 +1,6 @@
-// The screen-space interface widgets: text, image and button. They sit on a canvas of
-// 1280x720 reference units; a button's press calls an operation bound in the scene file.
+// The screen-space interface widgets: text, image and button, and the anchor that pins a group of
+// them to an edge or corner of the window. They sit on a canvas of 1280x720 reference units; a
+// button's press calls an operation bound in the scene file.
 #pragma once
 
 #include <string>
@@ -19,6 +20,24 @@ struct WidgetPlacement {
     Vec2 size{};  // canvas units, never negative
     Look look;    // the animated look it was placed with
     bool contains(Vec2 canvasPoint) const;
+};
+
+// Pins the widgets of its object and of everything below it to a point of the window. `at` is
+// that point, from (0, 0) the lower-left corner to (1, 1) the upper right; (0.5, 0.5), the middle,
+// leaves the widgets where the 1280x720 canvas has them. Laid out on the canvas, a widget keeps
+// its distance to the edges it is pinned to however much wider or taller the window is. `fill`
+// stretches the widget of the anchor's own object by the room the window has past the canvas on
+// each side, so a 1280x720 image in the middle covers the whole window (the dim behind a menu);
+// the widgets below it keep their size. The nearest anchor above a widget is the one that counts.
+class Anchor : public Component {
+    DD_COMPONENT(Anchor)
+  public:
+    Vec2 at{0.5f, 0.5f};
+    bool fill = false;
+    // Moves a placement for a window whose canvas margin is `margin`; with `fill`, stretches it
+    // too when it is the widget of the anchor's `own` object.
+    void apply(WidgetPlacement& placement, Vec2 margin, bool own) const;
+    void describe(Describer& d) override;
 };
 
 class Widget : public Component {

@@ -33,6 +33,8 @@ void SdlBackend::Impl::drawAdverts(const CanvasFit& fit) {
                               ? HouseAds::kBannerBottomRect
                               : HouseAds::kBannerTopRect;
         SDL_FRect d = windowRect(fit, r);
+        // Pinned to the window's top (or bottom) edge, however tall the window is.
+        d.y += ov.bannerPosition == BannerPosition::BottomCenter ? fit.offsetY : -fit.offsetY;
         tint(panel->texture, white);
         drawSliced(*panel, d, fit.scale);
         int px = static_cast<int>(std::lround(24.0f * fit.scale));
