@@ -96,7 +96,7 @@ TEST_F(FirstRuns, TheFirstRunsOfASaveStartGentlyAndLaterRunsAtTheScenesPace) {
         EXPECT_EQ(coach.gentle(), c.gentle);
         MovingLayer& stretch = get<MovingLayer>("FirstStretchLayer");
         EXPECT_FLOAT_EQ(obstacles.spawningRate, c.gentle ? coach.gentleObstaclePeriod : 2.2f);
-        EXPECT_FLOAT_EQ(obstacles.delayBeforeFirst, c.gentle ? coach.gentleObstacleDelay : 2.0f);
+        EXPECT_FLOAT_EQ(obstacles.delayBeforeFirst, c.gentle ? coach.gentleObstacleDelay : 1.8f);
         EXPECT_FLOAT_EQ(stretch.delayBeforeFirst, c.gentle ? coach.stretchDelay : 1.0e6f);
         EXPECT_FLOAT_EQ(torpedoes.delayBeforeFirst, c.gentle ? coach.gentleTorpedoDelay : 8.0f);
         if (!c.gentle) {

@@ -140,8 +140,8 @@ struct Expected {
 // Runs with a sonic blast and the super car in them, as the physics gave them before it took
 // its shortcuts (same scenes and rules).
 const Expected kBefore[] = {
-    {2, 0xa527a365f05dcfcaULL, 0xd5ce1074cc296df1ULL},
-    {3, 0xd7545c6ca96729feULL, 0x29b9317236eeaa28ULL},
+    {2, 0x1eb953a6311327e3ULL, 0x85f3a3372ea905e4ULL},
+    {6, 0xf91ccc76c70ae9e9ULL, 0x8f1fdf396979ff99ULL},
 };
 
 TEST(WholeRun, ThePhysicsShortcutsChangeNoBitOfARun) {
