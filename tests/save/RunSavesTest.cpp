@@ -321,7 +321,8 @@ TEST(RunSaves, AKillInTheMiddleOfARunLosesNothingSaved) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the game ended before it was killed (exit status " << WEXITSTATUS(status) << ")";
 
         Log::clear();
         PreferenceStore next(dir / "save.db");
@@ -338,6 +339,10 @@ TEST(RunSaves, AKillInTheMiddleOfARunLosesNothingSaved) {
         EXPECT_GE(next.getInt("Best Distance", -1), number(seen, "Best Distance")) << trial;
         EXPECT_EQ(number(after, "Coin ammount"), next.getInt("Coin ammount", -1)) << trial;
     }
+    std::printf(
+        "%d kills of the game, each after 2 to 8 saves seen (%d seen in all): none lost "
+        "a save it had seen\n",
+        trials, changesSeen);
     // The saves were watched as they came, in the runs and between them.
     EXPECT_GE(changesSeen, 2 * trials);
     fs::remove_all(dir);

@@ -243,7 +243,8 @@ bool PreferenceStore::flush() {
         return false;
     }
     WriteResult result = writeChanged(error);
-    if (result == WriteResult::Refused && ++refusals_ >= kRefusalsBeforeFresh) {
+    if (result == WriteResult::Misread ||
+        (result == WriteResult::Refused && ++refusals_ >= kRefusalsBeforeFresh)) {
         // The file reads but takes no save, opened and checked anew each time: whatever is in
         // it is in memory too, so it is kept aside and its values go into a fresh file.
         std::string freshError;
@@ -271,6 +272,7 @@ bool PreferenceStore::flush() {
             }
             return false;
         case WriteResult::Refused:
+        case WriteResult::Misread:
         case WriteResult::Failed:
             break;
     }

@@ -134,7 +134,8 @@ class PreferenceStore {
     enum class OpenResult { Ok, Damaged, Failed };
     // How a write went: Busy and Failed may pass; Refused is the file turning writes down
     // (damage SQLite finds only when writing, a trigger, a header that forbids writing).
-    enum class WriteResult { Ok, Busy, Refused, Failed };
+    // Misread: a value written did not read back as written (the file sends writes astray).
+    enum class WriteResult { Ok, Busy, Refused, Misread, Failed };
 
     // Opens the file and merges its keys into memory; on failure `error` says why.
     bool open(std::string& error);
@@ -159,6 +160,8 @@ class PreferenceStore {
     // The open file's sync mode: deferred or on the disk at each commit.
     bool applySyncMode();
     WriteResult writeChanged(std::string& error);
+    // Whether the key's row, found past the index, holds the entry's value (inside a write).
+    bool readsBack(const std::string& key, const Entry& entry);
     // Waits for the disk to hold what deferred commits wrote.
     bool syncLog(std::string& error);
     void notifySaved(bool durable) const;
@@ -188,6 +191,7 @@ class PreferenceStore {
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* readBack_ = nullptr;
     std::map<std::string, Entry, std::less<>> entries_;
     StoreFolderLock lock_;
 };

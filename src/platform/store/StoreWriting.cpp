@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <string>
+#include <string_view>
 
 #include "platform/Log.h"
 #include "platform/store/PreferenceStore.h"
@@ -21,6 +22,10 @@ constexpr const char* kUpsert =
     "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, "
     "text_value = excluded.text_value";
 
+// A row by its stored key, past the key index: what a later launch reads for it.
+constexpr const char* kReadBack =
+    "SELECT int_value, text_value FROM prefs NOT INDEXED WHERE key = ?1";
+
 // While a run is going a commit goes to the log without waiting for the disk, and the log is not
 // copied back into the file (that waits for the disk too); both happen at the next sync.
 constexpr const char* kDeferredMode = "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0";
@@ -34,7 +39,8 @@ bool PreferenceStore::prepareWrites(std::string& error) {
                SQLITE_OK;
     };
     if (prepare("BEGIN IMMEDIATE", begin_) && prepare("COMMIT", commit_) &&
-        prepare("ROLLBACK", rollback_) && prepare(kUpsert, upsert_)) {
+        prepare("ROLLBACK", rollback_) && prepare(kUpsert, upsert_) &&
+        prepare(kReadBack, readBack_)) {
         return true;
     }
     error = sqliteError(db_);
@@ -76,6 +82,21 @@ PreferenceStore::WriteResult PreferenceStore::writeChanged(std::string& error) {
     }
     // The bound texts belong to the entries: none is left bound to a key that may go.
     sqlite3_clear_bindings(upsert_);
+    // Each value is read back as the next launch will read it, before the save counts: a row
+    // whose stored key was damaged while the key index still names it takes the write meant
+    // for the key, and the key would read as missing.
+    const char* misread = nullptr;
+    for (auto it = entries_.begin(); ok && misread == nullptr && it != entries_.end(); ++it) {
+        if (it->second.changed && !readsBack(it->first, it->second)) {
+            misread = it->first.c_str();
+        }
+    }
+    if (misread != nullptr) {
+        error = std::string("the value of \"") + LogName(misread).c_str() +
+                "\" did not read back as it was written";
+        run(rollback_);
+        return WriteResult::Misread;
+    }
     ok = ok && run(commit_);
     if (!ok) {
         const int rc = sqlite3_extended_errcode(db_);
@@ -110,6 +131,29 @@ PreferenceStore::WriteResult PreferenceStore::writeChanged(std::string& error) {
     }
     unsynced_ = deferSyncs_;
     return WriteResult::Ok;
+}
+
+bool PreferenceStore::readsBack(const std::string& key, const Entry& entry) {
+    sqlite3_bind_text(readBack_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    bool same = false;
+    if (sqlite3_step(readBack_) == SQLITE_ROW) {
+        if (entry.isText) {
+            const auto* chars = static_cast<const char*>(sqlite3_column_blob(readBack_, 1));
+            const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(readBack_, 1));
+            same = sqlite3_column_type(readBack_, 0) == SQLITE_NULL &&
+                   sqlite3_column_type(readBack_, 1) == SQLITE_TEXT &&
+                   std::string_view(chars != nullptr ? chars : "", bytes) == entry.text;
+        } else {
+            same = sqlite3_column_type(readBack_, 0) == SQLITE_INTEGER &&
+                   sqlite3_column_type(readBack_, 1) == SQLITE_NULL &&
+                   sqlite3_column_int64(readBack_, 0) == entry.number;
+        }
+        // A second row of the same key is the file's damage too.
+        same = same && sqlite3_step(readBack_) == SQLITE_DONE;
+    }
+    sqlite3_reset(readBack_);
+    sqlite3_clear_bindings(readBack_);
+    return same;
 }
 
 bool PreferenceStore::syncLog(std::string& error) {
@@ -153,7 +197,7 @@ void PreferenceStore::close() {
         std::string error;
         syncLog(error);  // closing copies the log back too; this keeps the order plain
     }
-    for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_}) {
+    for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &readBack_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/Log.h"
@@ -160,6 +161,50 @@ TEST_F(StoreWriting, DeferredSavesReachTheFileWithoutASyncAndOneSyncCoversThemAl
     EXPECT_TRUE(store.sync());
     EXPECT_EQ(syncs, 1);
     EXPECT_TRUE(store.syncsDeferred());
+}
+
+// The key of a row damaged while the game runs (after the file was checked at start): the key
+// index still names the row, so a save of "Best Distance" went into the row now called "Best
+// Eistance" and the next launch read "Best Distance" as missing.
+TEST_F(StoreWriting, AValueThatDoesNotReadBackAsWrittenIsReportedAndTheLastGoodOneKept) {
+    PreferenceStore store(file_);
+    store.setInt("Coin ammount", 5000);
+    store.setInt("Best Distance", 1234);
+    ASSERT_TRUE(store.flush());
+    // Another program copies the log into the file and empties it: the store reads the file's
+    // pages anew from then on, and one of them is damaged underneath it.
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }
+    std::string bytes = readBytes(file_);
+    const std::size_t at = offsetOnPage(bytes, rootPage(file_, "prefs"), "Best Distance");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 5] ^= 0x01;
+    {
+        std::fstream out(file_, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(at + 5));
+        out.put(bytes[at + 5]);
+    }
+    {
+        // A write by another program makes the store read the file again.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+        sqlite3_exec(other, "CREATE TABLE IF NOT EXISTS touched(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    Log::clear();
+    store.setInt("Best Distance", 1300);
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(Log::contains("\"Best Distance\" did not read back as it was written"));
+    EXPECT_TRUE(store.damagedFileMovedAside());
+    store.setInt("Shield", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(savedNumber(file_, "Best Distance"), 1300);
+    EXPECT_EQ(savedNumber(file_, "Coin ammount"), 5000);
 }
 
 }  // namespace
