@@ -56,5 +56,36 @@ TEST(DrawnSize, SpritesArePaintedAtTheSizeTheyAreDrawn) {
     tw.world.setBackend(&tw.backend);
 }
 
+TEST(DrawnSize, ANewSceneLetsGoOfTheSpritesItDoesNotName) {
+    SdlBackend& backend = test::sdlBackend();
+    TestWorld tw;
+    tw.world.setBackend(&backend);
+    auto sprite = [&](const char* name) {
+        auto& r = tw.object(name).add<SpriteRenderer>();
+        r.sprite = name;
+        r.size = {1.0f, 1.0f};
+    };
+    sprite("rock");
+    sprite("mine");
+    tw.wake();
+    tw.step();
+    ASSERT_FALSE(backend.paintedSizes("rock").empty());
+    ASSERT_FALSE(backend.paintedSizes("mine").empty());
+    // The next scene has the mine and a coin, no rock.
+    tw.world.setSceneLoader([&](World&, const std::string&) {
+        sprite("mine");
+        sprite("coin");
+        tw.wake();
+        return true;
+    });
+    tw.world.loadScene("Next");
+    tw.step(2);
+    EXPECT_TRUE(backend.paintedSizes("rock").empty()) << "let go";
+    EXPECT_FALSE(backend.paintedSizes("mine").empty());
+    EXPECT_FALSE(backend.paintedSizes("coin").empty());
+    EXPECT_FALSE(backend.paintedSizes("white").empty()) << "what every scene draws is kept";
+    tw.world.setBackend(&tw.backend);
+}
+
 }  // namespace
 }  // namespace dd

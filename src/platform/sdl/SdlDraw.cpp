@@ -44,6 +44,7 @@ void SdlBackend::Impl::refreshScene(World& world) {
         particles.clear();
         seenWorld = &world;
         seenLoads = world.sceneLoads();
+        forgetOtherScenesArt(world);
     }
     ++frameStamp;
     paintsThisFrame = 0;

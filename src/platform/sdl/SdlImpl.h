@@ -138,6 +138,7 @@ struct SdlBackend::Impl {
     std::optional<SpriteInfo> spriteInfo(std::string_view name) const;
     // Lets go of sizes no frame has drawn for a while (a window that changed size).
     void forgetUnusedSizes();
+    void forgetOtherScenesArt(World& world);
     void release();
 
     // The frame (SdlDraw.cpp): the live things gathered, then each pass.

@@ -2,6 +2,7 @@
 // names when it loads, anything else the first time it is drawn) and kept as textures.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/Log.h"
 #include "platform/media/Animator.h"
@@ -166,6 +167,39 @@ const SdlTexture* SdlBackend::Impl::textureAt(std::string_view name, float width
     }
     all.sizes[static_cast<std::size_t>(nearest - all.sizes.data())].used = frameStamp;
     return nearest;
+}
+
+// A new scene: the sprites it names nowhere (renderers, images, animator poses) let go of their
+// textures before it paints its own, so a window holds one scene's art, not every scene's seen.
+void SdlBackend::Impl::forgetOtherScenesArt(World& world) {
+    std::unordered_set<std::string_view> named;
+    for (std::string_view kept : {"white", "button", "panel", "close", "bubble", "spark", "smoke",
+                                  "debris", "sparkle", "flame"}) {
+        named.insert(kept);
+    }
+    for (const auto& o : world.objects()) {
+        for (const auto& c : o->components()) {
+            if (const auto* r = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                named.insert(r->sprite);
+            } else if (const auto* i = dynamic_cast<const Image*>(c.get())) {
+                named.insert(i->sprite);
+            } else if (const auto* a = dynamic_cast<const Animator*>(c.get())) {
+                for (const AnimatorPose& p : a->poses) {
+                    named.insert(p.sprite);
+                }
+            }
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (named.count(it->first) == 0) {
+            for (std::size_t i = 0; i < it->second.count; ++i) {
+                SDL_DestroyTexture(it->second.sizes[i].texture);
+            }
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlBackend::Impl::forgetUnusedSizes() {
