@@ -170,7 +170,8 @@ const SdlTexture* SdlBackend::Impl::textureAt(std::string_view name, float width
 }
 
 // A new scene: the sprites it names nowhere (renderers, images, animator poses) let go of their
-// textures before it paints its own, so a window holds one scene's art, not every scene's seen.
+// textures before it paints its own, and so do the text sizes, so a window holds one scene's
+// art, not every scene's it has shown.
 void SdlBackend::Impl::forgetOtherScenesArt(World& world) {
     std::unordered_set<std::string_view> named;
     for (std::string_view kept : {"white", "button", "panel", "close", "bubble", "spark", "smoke",
@@ -190,6 +191,13 @@ void SdlBackend::Impl::forgetOtherScenesArt(World& world) {
             }
         }
     }
+    // Text sizes too: a strip is made again when a text draws with it (its glyphs as they are
+    // drawn), and a large title's strip is some megabytes.
+    for (auto& [size, f] : fonts) {
+        SDL_DestroyTexture(f.texture);
+        TTF_CloseFont(f.ttf);
+    }
+    fonts.clear();
     for (auto it = textures.begin(); it != textures.end();) {
         if (named.count(it->first) == 0) {
             for (std::size_t i = 0; i < it->second.count; ++i) {
