@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     options.mute = true;
     options.vsync = false;
     options.offscreen = true;
+    options.catalogue = &dd::art::catalogue();
     std::string why;
     harness->backend = dd::SdlBackend::create(options, &why);
     if (!harness->backend) {

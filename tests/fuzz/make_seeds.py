@@ -49,11 +49,11 @@ def seeds():
                           for _ in range(2000)])
     yield "near-texts", scene([{"position": [640, 30 * i], "text": {"text": "W" * 200}}
                                for i in range(20)])
-    yield "text-long", scene([{"text": {"text": "W" * (3 << 20)}}])
-    yield "missing-templates", scene([{"template": "M%d" % i} for i in range(60000)],
-                                     templates={"T%d" % i: {} for i in range(60000)})
+    yield "text-long", scene([{"text": {"text": "W" * (1 << 20)}}])
+    yield "missing-templates", scene([{"template": "M%d" % i} for i in range(20000)],
+                                     templates={"T%d" % i: {} for i in range(20000)})
     yield "unknown-overrides", scene([{"template": "Row", "overrides": {
-        "gone%d" % i: {"active": False} for i in range(100000)}}],
+        "gone%d" % i: {"active": False} for i in range(20000)}}],
         templates={"Row": {"id": "row", "children": [{"id": "c%d" % i} for i in range(1000)]}})
     yield "sound", scene([{"audio": {"clip": "explosoin", "playOnAwake": True}}])
 

@@ -154,6 +154,13 @@ void Planner::component(PlannedObject& o, const Json& c, const Document* doc,
             }
             return;
         }
+        // Every collider is at least one piece: past the budget the rest are not even built.
+        if (type == "Collider" && ++colliders_ > kMaxColliderPieces) {
+            if (colliders_ == kMaxColliderPieces + 1) {
+                report(problems_, doc, pointer, tooManyPieces());
+            }
+            return;
+        }
         if (type == "Body" && ++bodies_ > kMaxBodies) {
             if (bodies_ == kMaxBodies + 1) {
                 report(problems_, doc, pointer,

@@ -26,7 +26,9 @@ int Planner::instance(const Json& e, const Document* doc, const std::string& poi
     auto def = templates_.find(name);
     if (def == templates_.end()) {
         std::string known;
-        if (listing(problems_)) {
+        if (listing(problems_) && templates_.size() > kMostChoicesNamed) {
+            known = " (none of the scene's " + std::to_string(templates_.size()) + " templates)";
+        } else if (listing(problems_)) {
             std::vector<std::string> names;
             for (const auto& [n, d] : templates_) {
                 names.push_back(n);
@@ -107,7 +109,9 @@ int Planner::instance(const Json& e, const Document* doc, const std::string& poi
             auto target = inner.local.find(key);
             if (target == inner.local.end()) {
                 std::string known;
-                if (listing(problems_)) {
+                if (listing(problems_) && inner.local.size() > kMostChoicesNamed) {
+                    known = " (none of its " + std::to_string(inner.local.size()) + " ids)";
+                } else if (listing(problems_)) {
                     std::vector<std::string> ids;
                     for (const auto& [k, full] : inner.local) {
                         ids.push_back(k);

@@ -111,7 +111,8 @@ class Planner {
     std::map<std::string, int> unnamedInstances_;
     int depth_ = 0;
     bool tooMany_ = false;
-    std::size_t bodies_ = 0;  // Body components planned so far
+    std::size_t bodies_ = 0;     // Body components planned so far
+    std::size_t colliders_ = 0;  // and Collider components
 };
 
 }  // namespace dd::scene

@@ -186,6 +186,12 @@ std::size_t countPairs(std::vector<Bounds>& boxes, std::size_t cap, std::size_t&
 
 }  // namespace
 
+std::string tooManyPieces() {
+    return "the scene's colliders make more than " + std::to_string(kMaxColliderPieces) +
+           " pieces for the simulation (a box or circle is one, a polygon one per convex part); "
+           "this collider passes that";
+}
+
 std::size_t piecesOf(const Collider& c) {
     std::vector<Bounds> scratch;
     return piecesWithBounds(c, Bounds{}, scratch);
@@ -208,10 +214,7 @@ void checkPhysicsBudget(const Plan& plan, const std::vector<std::unique_ptr<Obje
     std::vector<Bounds> boxes = gather(objects, kMaxColliderPieces, pieces, colliders);
     if (pieces > kMaxColliderPieces) {
         const Bounds& last = boxes.back();
-        report(problems, documentOf(plan, last), pointerOf(plan, last),
-               "the scene's colliders make more than " + std::to_string(kMaxColliderPieces) +
-                   " pieces for the simulation (a box or circle is one, a polygon one per convex "
-                   "part); this collider passes that");
+        report(problems, documentOf(plan, last), pointerOf(plan, last), tooManyPieces());
         return;
     }
     std::size_t passedAt = 0;

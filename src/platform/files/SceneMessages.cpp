@@ -213,6 +213,9 @@ std::string joinNames(const std::vector<std::string>& names) {
 }
 
 std::string suggest(std::string_view written, const std::vector<std::string>& names) {
+    if (names.size() > kMostChoicesNamed) {
+        return {};
+    }
     weighed += names.size();
     // Edit distance, small enough to run over every name in a message.
     auto distance = [](std::string_view a, std::string_view b) {

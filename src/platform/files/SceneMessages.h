@@ -37,6 +37,9 @@ std::string printable(std::string_view text, std::size_t limit);
 inline bool listing(const std::vector<SceneProblem>& problems) {
     return problems.size() < kMaxProblems;
 }
+// A message names the choices (or suggests one of them) only when there are at most this many;
+// a misspelling among thousands of templates is told how many there are instead.
+constexpr std::size_t kMostChoicesNamed = 1024;
 // Records a problem; past kMaxProblems only the count of the rest grows.
 void report(std::vector<SceneProblem>& problems, const std::string& file, std::string pointer,
             std::string message);

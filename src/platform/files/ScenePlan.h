@@ -68,6 +68,8 @@ constexpr std::size_t kMaxBodies = 128;
 // pairs; a pile of solid pieces on bodies at the pair budget steps in about 10 ms.
 constexpr std::size_t kMaxColliderPieces = 2048;
 constexpr std::size_t kMaxOverlappingPairs = 8192;
+// The problem of a scene past the pieces budget.
+std::string tooManyPieces();
 // Any text value of a file (a name, a tag, a widget's text), in bytes.
 constexpr std::size_t kMaxTextBytes = 256;
 // The characters of all the Text widgets of a scene: what the window draws each frame at most.

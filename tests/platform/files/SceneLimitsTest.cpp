@@ -133,7 +133,7 @@ TEST(SceneLoadWork, CountlessMisspellingsAreCountedWithoutNamingTheChoicesEachTi
         std::size_t choices;  // names a listed problem may look through
     };
     const Case cases[] = {
-        {"missing templates", manyMissingTemplates(3000, 3000), 3000, 3000},
+        {"missing templates", manyMissingTemplates(1000, 3000), 3000, 1000},
         {"unknown override ids", manyUnknownOverrides(500, 5000), 5000, 500},
     };
     for (const Case& c : cases) {
