@@ -32,7 +32,9 @@ struct EnumTraits<ColliderShape> {
 // A shape that meets other shapes: a trigger reports contacts, a solid one collides physically
 // (without friction or bounce). It moves with the Body on its object or on the nearest parent
 // object that has one; without one it is static and follows its node's world position and
-// rotation before each step. Sizes follow the node's lossyScale (a circle takes the larger axis);
+// rotation before each step (in Box2D only once a body or a query could reach it: until then it
+// is left where it was, which no contact or answer can tell). Sizes follow the node's
+// lossyScale (a circle takes the larger axis);
 // a node scaled while overlapping keeps its contact. A polygon may be concave.
 // Switching it off (`enabled`, or its object going inactive) takes it out of contact deliveries
 // and queries at once and out of Box2D at the next step; switched on again while overlapping, it

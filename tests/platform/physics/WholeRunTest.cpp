@@ -137,8 +137,9 @@ struct Expected {
     std::uint64_t bodies;
 };
 
-// Runs with a sonic blast and the super car in them, as the physics gave them before it took
-// its shortcuts (same scenes and rules).
+// Runs with a sonic blast and the super car in them. First taken from the physics as it was
+// before its shortcuts; taken again whenever the game's rules or scenes change a run, while
+// the comparison with the plain physics passes.
 const Expected kBefore[] = {
     {2, 0xf91ccc76c70ae9e9ULL, 0x4f510cc38689d152ULL},
     {7, 0x18656701707dd7fcULL, 0xa6c7d3b644d0dc38ULL},
