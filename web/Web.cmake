@@ -48,7 +48,7 @@ target_link_options(deepdash PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,ccall
-  -sEXPORTED_FUNCTIONS=_main,_deepdash_page_hidden,_deepdash_widget_at
+  -sEXPORTED_FUNCTIONS=_main,_deepdash_page_hidden,_deepdash_widget_at,_deepdash_frame_work_ms,_deepdash_frame_count
   -lidbfs.js
   "@${CMAKE_SOURCE_DIR}/web/link-funcs.txt"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/scenes"

@@ -104,9 +104,15 @@
     });
   }
 
+  // The page's address may ask for the pilot's demo (?autoplay) and a seed (?seed=N).
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  if (query.has("autoplay")) args.push("--autoplay");
+  if (/^\d+$/.test(query.get("seed") || "")) args.push("--seed", query.get("seed"));
+
   window.Module = {
     canvas: canvas,
-    arguments: [],
+    arguments: args,
     preRun: [
       function () {
         Module.ENV.XDG_DATA_HOME = SAVE;
@@ -121,6 +127,7 @@
     ],
     onRuntimeInitialized: function () {
       started = true;
+      window.deepdashReadyMs = performance.now();
     },
     deepdashSaveChanged: writeSave,
     deepdashRunUnderWay: function (on) {

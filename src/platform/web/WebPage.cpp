@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -71,9 +72,24 @@ std::uint64_t fingerprint(const std::filesystem::path& folder) {
     return h;
 }
 
+// The work of the last frames, in milliseconds, for the page's figures.
+struct FrameWork {
+    std::array<float, 512> ms{};
+    std::size_t count = 0;
+};
+
+FrameWork& frameWork() {
+    static FrameWork w;
+    return w;
+}
+
 void step(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
+    const double t0 = emscripten_get_now();
     bool more = loop->frame();
+    FrameWork& work = frameWork();
+    work.ms[work.count % work.ms.size()] = static_cast<float>(emscripten_get_now() - t0);
+    ++work.count;
     static bool first = true;
     if (first) {
         first = false;
@@ -157,6 +173,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* deepdash_widget_at(const char* name
         }
     }
     return at.data();
+}
+
+// The figures of the page's benchmark: the q-quantile (0.5: the median) of the work of the last
+// frames, in milliseconds, and the frames run so far.
+extern "C" EMSCRIPTEN_KEEPALIVE double deepdash_frame_work_ms(double q) {
+    const dd::web::FrameWork& work = dd::web::frameWork();
+    std::size_t n = std::min(work.count, work.ms.size());
+    if (n == 0) {
+        return 0.0;
+    }
+    std::array<float, 512> sorted = work.ms;
+    auto* end = sorted.data() + n;
+    auto k = static_cast<std::size_t>(std::clamp(q, 0.0, 1.0) * static_cast<double>(n - 1));
+    std::nth_element(sorted.data(), sorted.data() + k, end);
+    return sorted[k];
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double deepdash_frame_count() {
+    return static_cast<double>(dd::web::frameWork().count);
 }
 
 // Called by the page on visibilitychange (hidden) and pagehide.
