@@ -10,9 +10,16 @@ set(SQLite3_INCLUDE_DIR ${DEEPDASH_WEB_DEPS}/include)
 set(SQLite3_LIBRARY ${DEEPDASH_WEB_DEPS}/lib/libsqlite3.a)
 set(ZLIB_INCLUDE_DIR ${DEEPDASH_WEB_DEPS}/include)
 set(ZLIB_LIBRARY ${DEEPDASH_WEB_DEPS}/lib/libz.a)
-# The scene loader's and the command line's error paths throw.
 # clang 14 takes a sequence that loops for ever (a spawn rhythm) for endless recursion.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+# Only the command line and the scene files' error paths throw and catch: the files on those
+# paths are built with exceptions (each function there pays for them in size), the rest without.
+set(DEEPDASH_WEB_EXCEPTION_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/app/App.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/files/SceneLoader.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/files/JsonReader.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/files/PlanFiles.cpp)
+set_source_files_properties(${DEEPDASH_WEB_EXCEPTION_SOURCES} PROPERTIES COMPILE_OPTIONS -fexceptions)
 add_link_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
 # emcc's JS optimizer needs acorn, which Debian keeps in its own node folder.

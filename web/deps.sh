@@ -107,6 +107,7 @@ srcdir() { find "$work/$1" -mindepth 1 -maxdepth 1 -type d | head -1; }
 
 export NODE_PATH=/usr/share/nodejs
 flags="-O2 -fPIC"
+small="-Os -fPIC"  # libraries that run little per frame are built for size
 emcmake_install() {  # name source-dir cmake-flags...
   local name="$1" dir="$2"
   shift 2
@@ -128,7 +129,7 @@ z="$(srcdir zlib)"
 mkdir -p "$work/build-zlib"
 for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
          inftrees trees uncompr zutil; do
-  emcc $flags -DZ_HAVE_UNISTD_H -c "$z/$c.c" -o "$work/build-zlib/$c.o"
+  emcc $small -DZ_HAVE_UNISTD_H -c "$z/$c.c" -o "$work/build-zlib/$c.o"
 done
 emar rcs "$prefix/lib/libz.a" "$work/build-zlib"/*.o
 cp "$z/zlib.h" "$prefix/include/"
@@ -140,7 +141,12 @@ s="$(srcdir sqlite3)"
 mkdir -p "$work/build-sqlite-native"
 (cd "$work/build-sqlite-native" && "$s/configure" --disable-tcl >"$work/sqlite-configure.log" 2>&1 &&
   make sqlite3.c >"$work/sqlite-make.log" 2>&1) || { tail -30 "$work/sqlite-make.log" >&2; exit 1; }
-emcc $flags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c \
+# The save needs plain tables and statements: what it never uses is left out of the browser's
+# download (JSON functions, shared cache, UTF-16, deprecated calls, progress callbacks).
+emcc $small -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_JSON \
+  -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_DEPRECATED \
+  -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_COMPLETE \
+  -DSQLITE_DEFAULT_MEMSTATUS=0 -c \
   "$work/build-sqlite-native/sqlite3.c" -o "$work/build-sqlite-native/sqlite3.o"
 emar rcs "$prefix/lib/libsqlite3.a" "$work/build-sqlite-native/sqlite3.o"
 cp "$work/build-sqlite-native/sqlite3.h" "$work/build-sqlite-native/sqlite3ext.h" "$prefix/include/" 2>/dev/null ||
@@ -148,15 +154,26 @@ cp "$work/build-sqlite-native/sqlite3.h" "$work/build-sqlite-native/sqlite3ext.h
 
 emcmake_install box2d "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF
-emcmake_install freetype "$(srcdir freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_HARFBUZZ=ON \
+# FreeType with the modules a TrueType font needs (its own hinter, the smooth renderer); the
+# others (Type 1, CFF, bitmap fonts, the autohinter) would only add to the download.
+ft="$(srcdir freetype)"
+cat >"$ft/include/freetype/config/ftmodule.h" <<'FT'
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT
+emcmake_install freetype "$ft" -DCMAKE_C_FLAGS="-Os" -DCMAKE_BUILD_TYPE=MinSizeRel -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-emcmake_install sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF \
-  -DSDL_TEST=OFF -DSDL_STATIC_PIC=ON
-emcmake_install sdl2_ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF \
+# SDL and its two helpers for size, without the parts a page has no use for (haptics, sensors,
+# power, locale, HID devices).
+emcmake_install sdl2 "$(srcdir libsdl2)" -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+  -DSDL_THREADS=OFF -DSDL_TEST=OFF -DSDL_STATIC_PIC=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+emcmake_install sdl2_ttf "$(srcdir libsdl2-ttf)" -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-emcmake_install sdl2_mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+emcmake_install sdl2_mixer "$(srcdir libsdl2-mixer)" -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON \
   -DSDL2MIXER_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"

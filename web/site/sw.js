@@ -35,9 +35,11 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) {
     return;
   }
+  // Only this version's cache answers (a worker still serving an old page never makes its
+  // deleted cache anew).
   event.respondWith(
-    caches.open(CACHE).then((cache) =>
-      cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request))
-    )
+    caches
+      .match(request, { ignoreSearch: true, cacheName: CACHE })
+      .then((hit) => hit || fetch(request))
   );
 });

@@ -199,6 +199,29 @@ test("a touch on play, then on the dive control starts a run, and a held touch r
   await context.close();
 });
 
+test("a hidden page pauses the run and its sound, and the save is written back", async () => {
+  const url = await serve(site);
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, url);
+  const touch = await fingers(page);
+  await touch.tap(1, await button(page, "PlayButton"));
+  await touch.tap(1, await button(page, "PlayTrigger"));
+  await page.waitForFunction(() => document.body.dataset.run === "on", null, { timeout: 10000 });
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
+  const visibility = (hidden) =>
+    page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await visibility(true);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended", null, { timeout: 5000 });
+  await visibility(false);
+  await button(page, "ResumeButton", 5000);  // the pause menu waits for the player
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 });
+  await context.close();
+});
+
 test("the sound switch turned off survives a reload and a closed tab", async () => {
   const url = await serve(site);
   const context = await browser.newContext(PHONE);
@@ -268,10 +291,14 @@ test("after the first visit the game starts with the network off, and a new vers
     firstCaches,
     { timeout: 30000, polling: 200 }
   );
-  await context.setOffline(true);
-  await page.reload();
-  await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  // The new version's files serve the next load, online and then offline.
+  for (const offline of [false, true]) {
+    await context.setOffline(offline);
+    await page.reload();
+    await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  }
   assert.ok((await page.content()).includes("new version"), "the page is still the old version");
+  assert.strictEqual((await page.evaluate(() => caches.keys())).length, 1, "an old version's cache is left");
   await context.close();
   fs.rmSync(dir, { recursive: true, force: true });
   fs.rmSync(pageDir, { recursive: true, force: true });
