@@ -19,6 +19,7 @@ namespace {
 struct Frame {
     std::string name, scene;
     std::string seconds, seed;
+    std::string size = "1280x720";  // the window's, in pixels
 };
 
 std::vector<Frame> frames() {
@@ -32,6 +33,7 @@ std::vector<Frame> frames() {
         std::istringstream in(line);
         Frame fr;
         if (in >> fr.name >> fr.scene >> fr.seconds >> fr.seed) {
+            in >> fr.size;
             out.push_back(fr);
         }
     }
@@ -50,9 +52,9 @@ TEST(GoldenFrames, MatchTheReferencePictures) {
         SCOPED_TRACE(fr.name);
         auto actualFile = tmp / (fr.name + ".png");
         auto data = tmp / ("data-" + fr.name);
-        test::Process p = test::runDeepdash({"--scene", (src / fr.scene).string(), "--seconds",
-                                             fr.seconds, "--seed", fr.seed, "--data-dir",
-                                             data.string(), "--screenshot", actualFile.string()});
+        test::Process p = test::runDeepdash(
+            {"--scene", (src / fr.scene).string(), "--seconds", fr.seconds, "--seed", fr.seed,
+             "--size", fr.size, "--data-dir", data.string(), "--screenshot", actualFile.string()});
         std::filesystem::remove_all(data);
         ASSERT_EQ(p.status, 0) << p.err;
         std::string why;
