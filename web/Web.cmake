@@ -4,9 +4,10 @@
 find_program(DEEPDASH_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(DEEPDASH_NODE NAMES node nodejs REQUIRED)
 
-# SDL2_ttf and SDL2_mixer built statically name only their -static targets.
+# SDL2_ttf (and SDL2_mixer, where the build uses it) built statically name only their -static
+# targets.
 foreach(lib SDL2_ttf SDL2_mixer)
-  if(NOT TARGET ${lib}::${lib})
+  if(TARGET ${lib}::${lib}-static AND NOT TARGET ${lib}::${lib})
     add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
   endif()
 endforeach()
@@ -19,7 +20,11 @@ function(deepdash_web_define target name value)
   list(APPEND defs "${name}=${value}")
   set_target_properties(${target} PROPERTIES COMPILE_DEFINITIONS "${defs}")
 endfunction()
-deepdash_web_define(deepdash_sdl DEEPDASH_FONT_FILE "\"/font/DejaVuSans-Bold.ttf\"")
+foreach(target deepdash_sdl deepdash_sdl_objects)
+  if(TARGET ${target})
+    deepdash_web_define(${target} DEEPDASH_FONT_FILE "\"/font/DejaVuSans-Bold.ttf\"")
+  endif()
+endforeach()
 deepdash_web_define(deepdash_app DEEPDASH_SOURCE_DIR "\"/\"")
 
 # The page's side of the loop, the save and the page's visibility.

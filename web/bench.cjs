@@ -69,10 +69,9 @@ function serve(dir) {
   for (let i = 0; i <= runs; i++) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
-    let bytes = 0;
-    const cdp = await context.newCDPSession(page);
-    await cdp.send("Network.enable");
-    cdp.on("Network.loadingFinished", (e) => (bytes += e.encodedDataLength));
+    // Every request of the visit, the service worker's own among them.
+    const sizes = [];
+    context.on("requestfinished", (r) => sizes.push(r.sizes().catch(() => null)));
     await page.goto(url);
     await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -80,11 +79,14 @@ function serve(dir) {
     if (i > 0) {
       first.push(await page.evaluate(() => window.deepdashFirstFrameMs));
       ready.push(await page.evaluate(() => window.deepdashReadyMs));
-      transfer = bytes;
+      transfer = 0;
+      for (const s of await Promise.all(sizes)) {
+        if (s) transfer += s.responseBodySize + s.responseHeadersSize;
+      }
     }
     await context.close();
   }
-  console.log(`first_visit_transfer ${mb(transfer)} (target 1.6 MB): the page's own requests, gzipped, headers included`);
+  console.log(`first_visit_transfer ${mb(transfer)} (target 1.6 MB): every response of a first visit (the service worker's too), gzipped, headers included`);
   console.log(`first_frame_ms median ${median(first).toFixed(0)} (target 600), best ${Math.min(...first).toFixed(0)}; the game's main starts at ${median(ready).toFixed(0)} ms`);
 
   // Frame work: the frame function's own time, median over the last frames.

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Serves the web folder on 127.0.0.1 for playing and for the browser checks: the right types
 (.wasm for streaming compilation, the manifest), gzip when the browser takes it, and revalidation
-on every load so a new build is seen at once.
+on every load (an unchanged file costs a 304) so a new build is seen at once.
   serve.py DIR [--port N]    (port 0 picks a free one; the chosen port is printed)
 """
 import argparse
@@ -33,7 +33,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = os.path.join(path, "index.html")
         if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(path):
             return super().do_GET()
-        stamp = os.stat(path).st_mtime_ns
+        st = os.stat(path)
+        stamp = st.st_mtime_ns
+        tag = f'"{stamp:x}-{st.st_size:x}"'
+        if self.headers.get("If-None-Match") == tag:
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return None
         cached = self.zipped.get(path)
         if cached is None or cached[0] != stamp:
             with open(path, "rb") as f:
@@ -44,6 +51,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
+        self.send_header("ETag", tag)
         self.end_headers()
         self.wfile.write(body)
 
