@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layers/MovingLayer.h"
@@ -363,6 +365,90 @@ TEST_F(Layout, APanelTakesTheTapsAroundIt) {
     settle();
     EXPECT_FALSE(flag(obj("ShopPanel"), "ShowPanel")) << "a tap beside the panel closes it";
     EXPECT_TRUE(flag(obj("TopMenu"), "MoveDown")) << "the arrow under the dim took the tap";
+}
+
+}  // namespace
+}  // namespace dd
+
+namespace dd {
+namespace {
+
+// One heart icon for each heart the vehicle has: three at the start of a run, none once lost.
+TEST_F(Layout, TheHeartDisplayShowsOneIconForEachHeart) {
+    openAt("GamePlay", {1280, 720});
+    tap("PlayTrigger");
+    step(2);
+    auto& player = *world.findObjectOfType<PlayerManager>();
+    for (int hearts : {3, 2, 1, 0}) {
+        player.newheart = hearts;
+        step(2);
+        int icons = 0;
+        for (const char* name : {"Heart0", "Heart1", "Heart2"}) {
+            icons += shown(name) ? 1 : 0;
+        }
+        EXPECT_EQ(icons, hearts);
+    }
+}
+
+// Before a run the back key closes what the top menu has open, the innermost first.
+TEST_F(Layout, TheBackKeyClosesTheTopMenuItsPanelFirst) {
+    openAt("GamePlay", {1280, 720});
+    tap("Arrow");
+    settle();
+    tap("ShopButton");
+    settle();
+    ASSERT_TRUE(flag(obj("ShopPanel"), "ShowPanel"));
+    releaseBack();
+    step();
+    settle();
+    EXPECT_FALSE(flag(obj("ShopPanel"), "ShowPanel"));
+    EXPECT_TRUE(flag(obj("TopMenu"), "MoveDown"));
+    tap("MissionButton");
+    settle();
+    ASSERT_TRUE(flag(obj("MissionPanel"), "ShowMissions"));
+    releaseBack();
+    step();
+    settle();
+    EXPECT_FALSE(flag(obj("MissionPanel"), "ShowMissions"));
+    EXPECT_TRUE(flag(obj("TopMenu"), "MoveDown"));
+    releaseBack();
+    step();
+    settle();
+    EXPECT_FALSE(flag(obj("TopMenu"), "MoveDown"));
+    EXPECT_EQ(scene(), "GamePlay");
+}
+
+// A skin's price stands under it only while it is for sale, in the shop and the in-run panel.
+const Object& boundTo(const World& world, std::string_view operation) {
+    for (const auto& o : world.objects()) {
+        if (const auto* b = o->get<Button>();
+            b != nullptr && b->bound() && operation == b->boundOperation()) {
+            return *o;
+        }
+    }
+    throw std::runtime_error("no button bound to " + std::string(operation));
+}
+const Object& priceOf(const Object& skin) {
+    return skin.node.child(std::string_view("Price"))->object();
+}
+
+TEST_F(Layout, ASkinsPriceShowsOnlyWhileItIsLocked) {
+    store().setInt("Coin ammount", 5000);
+    openAt("Shop", {1280, 720});
+    const Object& second = boundTo(world, "BuySubmarine2");
+    EXPECT_TRUE(priceOf(second).activeInHierarchy());
+    const_cast<Object&>(second).get<Button>()->press();
+    step();
+    EXPECT_FALSE(priceOf(second).activeInHierarchy()) << "bought, it has no price under it";
+    EXPECT_EQ(priceOf(second).get<Text>()->text, "1500") << "the label keeps the price";
+    EXPECT_TRUE(priceOf(boundTo(world, "BuySubmarine3")).activeInHierarchy());
+    openAt("GamePlay", {1280, 720});
+    tap("Arrow");
+    settle();
+    tap("ShopButton");
+    settle();
+    EXPECT_FALSE(priceOf(boundTo(world, "BuySubmarine2")).activeInHierarchy());
+    EXPECT_TRUE(priceOf(boundTo(world, "BuySubmarine3")).activeInHierarchy());
 }
 
 }  // namespace
