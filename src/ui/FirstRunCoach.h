@@ -49,7 +49,7 @@ class FirstRunCoach : public Component {
     int gentleRuns = 5;         // runs of a save that start gently
     float gentleDistance = 300.0f;
     float gentleObstaclePeriod = 3.6f;
-    float gentleObstacleDelay = 24.0f;  // the other obstacles wait out the stretch
+    float gentleObstacleDelay = 16.0f;  // the other obstacles wait out the stretch
     float gentleTorpedoDelay = 24.0f;
     float gentleTorpedoPeriod = 10.0f;
 

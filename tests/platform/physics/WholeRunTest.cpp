@@ -141,8 +141,8 @@ struct Expected {
 // before its shortcuts; taken again whenever the game's rules or scenes change a run, while
 // the comparison with the plain physics passes.
 const Expected kBefore[] = {
-    {2, 0xf91ccc76c70ae9e9ULL, 0x4f510cc38689d152ULL},
-    {7, 0x18656701707dd7fcULL, 0xa6c7d3b644d0dc38ULL},
+    {3, 0x495da4a75d2572bdULL, 0xd1330476c9215929ULL},
+    {4, 0x0a333a0b7b67d2aeULL, 0xe2fdb40783309430ULL},
 };
 
 TEST(WholeRun, ThePhysicsShortcutsChangeNoBitOfARun) {
