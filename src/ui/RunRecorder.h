@@ -36,8 +36,9 @@ class RunRecorder : public Component {
     Animator* passedNotice = nullptr;
     // The finish menu's line about the best.
     Text* finishBestText = nullptr;
-    // The marker is put in view once it is nearer than this, in world units right of the vehicle.
-    float showAhead = 16.0f;
+    // The marker is put in place once it is nearer than this, in world units right of the vehicle:
+    // beyond the right edge of the widest window, as the obstacles come in.
+    float showAhead = 18.5f;
     float noticeTime = 2.0f;
 
     void onStart() override;

@@ -54,7 +54,7 @@ TEST_F(BestDistance, TheMarkerRidesInAtTheSavedBestAndIsAnnouncedOnce) {
     float firstSeenAt = 0.0f;
     while (generator.distance < 70.0f) {
         step();
-        if (generator.distance < 60.0f - 33.0f) {
+        if (generator.distance < 60.0f - 38.0f) {
             ASSERT_FALSE(marker.activeInHierarchy())
                 << "too far ahead to be seen at " << generator.distance;
         }
@@ -71,7 +71,7 @@ TEST_F(BestDistance, TheMarkerRidesInAtTheSavedBestAndIsAnnouncedOnce) {
         ASSERT_EQ(recorder.Passed(), generator.distance >= 60.0f) << generator.distance;
     }
     EXPECT_TRUE(seen);
-    EXPECT_LT(firstSeenAt, 30.0f) << "it comes into view from the right edge, not at the vehicle";
+    EXPECT_LT(firstSeenAt, 25.0f) << "it comes in from beyond the right edge, not at the vehicle";
     EXPECT_EQ(get<SpriteRenderer>("bestDigit4").sprite, "digit-6");
     EXPECT_EQ(get<SpriteRenderer>("bestDigit5").sprite, "digit-0");
     EXPECT_FALSE(get<SpriteRenderer>("bestDigit3").enabled) << "no leading zeros";
