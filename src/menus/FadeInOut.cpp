@@ -17,6 +17,7 @@ namespace dd {
 
 namespace {
 constexpr float kSceneChangeWait = 1.0f;
+constexpr float kCaptureNoticeTime = 3.0f;
 // The gameplay scene built for each submarine skin.
 constexpr const char* kGameplayScenes[] = {"GamePlay", "GamePlay02", "GamePlay03"};
 }  // namespace
@@ -114,6 +115,14 @@ Sequence FadeInOut::CaptureSequence(FadeInOut* self) {
     if (file) {
         self->lastCapture_ = *file;
     }
+    if (self->captureNotice == nullptr) {
+        co_return;
+    }
+    // The player sees where the picture went, in the data folder's own words.
+    self->captureNotice->text =
+        file ? "Saved to screenshots/" + file->filename().string() : "The screen was not saved";
+    co_await seconds(kCaptureNoticeTime);
+    self->captureNotice->text.clear();
 }
 
 void FadeInOut::describe(Describer& d) {
@@ -124,6 +133,7 @@ void FadeInOut::describe(Describer& d) {
     d.field("audioEnabled", audioEnabled);
     d.field("musicPlayer", musicPlayer);
     d.field("menuSubmarine", menuSubmarine);
+    d.field("captureNotice", captureNotice);
     d.field("submarineSprites", submarineSprites);
     d.operation<&FadeInOut::PlayButton>("PlayButton");
     d.operation<&FadeInOut::LoadLevel>("LoadLevel");

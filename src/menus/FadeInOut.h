@@ -13,6 +13,7 @@ namespace dd {
 class AudioSource;
 class Image;
 class SpriteRenderer;
+class Text;
 
 class FadeInOut : public Component {
     DD_COMPONENT(FadeInOut)
@@ -30,6 +31,8 @@ class FadeInOut : public Component {
     // The submarine waiting in the menu, and its look for each submarine skin (0 to 2): it wears
     // the saved skin. Both may be absent.
     SpriteRenderer* menuSubmarine = nullptr;
+    // Says for a few seconds where the share button saved the screen (none: only the log says).
+    Text* captureNotice = nullptr;
     std::vector<std::string> submarineSprites;
 
     void onStart() override;

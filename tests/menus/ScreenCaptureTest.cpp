@@ -10,6 +10,7 @@
 #include "menus/MenuScenes.h"
 #include "platform/Log.h"
 #include "platform/media/PngRead.h"
+#include "scenes/GameScenes.h"
 
 namespace dd {
 namespace {
@@ -59,6 +60,20 @@ TEST_F(Capture, CapturesOfOneSecondGetTheirOwnNamesAndAMissingFolderIsReported) 
     tap("shareButton");
     EXPECT_TRUE(find<FadeInOut>().lastCapture().empty());
     EXPECT_TRUE(Log::contains("screen capture not saved"));
+}
+
+using scenetest::GameScenes;
+
+TEST_F(GameScenes, TheRealMenuSaysWhereTheShareButtonSavedTheScreenForAFewSeconds) {
+    open("Menu");
+    tap("ShareButton");
+    step();
+    const std::filesystem::path file = find<FadeInOut>().lastCapture();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(text("CaptureNotice"), "Saved to screenshots/" + file.filename().string());
+    stepSeconds(3.2f);
+    EXPECT_EQ(text("CaptureNotice"), "");
+    EXPECT_EQ(find<FadeInOut>().runningSequences(), 0u);
 }
 
 }  // namespace
