@@ -147,31 +147,7 @@
     if (!started) show("Deep Dash could not start here: " + (e.message || e));
   });
 
-  // The files come through the service worker: on a first visit the page waits until it has
-  // cached them all (one download, which the game then reads from the cache), on later visits it
-  // is there at once. Without one (a file: page, a browser without them) the game loads as is.
-  function cached() {
-    if (!("serviceWorker" in navigator) || location.protocol === "file:") {
-      return Promise.resolve();
-    }
-    return navigator.serviceWorker
-      .register("sw.js")
-      .then(() => navigator.serviceWorker.ready)
-      .then(() => {
-        if (navigator.serviceWorker.controller) return;
-        return new Promise((resolve) => {
-          navigator.serviceWorker.addEventListener("controllerchange", resolve, { once: true });
-          setTimeout(resolve, 5000);
-        });
-      })
-      .catch((e) => console.warn("deepdash: no offline copy", e));
-  }
-
   function start() {
-    cached().then(load);
-  }
-
-  function load() {
     const script = document.createElement("script");
     script.src = "deepdash.js";
     script.onerror = () => show("Deep Dash could not be loaded. Check the connection and reload.");
@@ -196,4 +172,9 @@
     start();
   }
 
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("deepdash: no offline copy", e));
+    });
+  }
 })();
