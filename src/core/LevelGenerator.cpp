@@ -36,8 +36,6 @@ constexpr float kStartMultiplier = 1.0f;
 // pace instead. Every multiplier from a quarter up, also one a second stop recorded part-way
 // through the slow-down (0.73, say), is a pace the run can be played at and resumes as recorded.
 constexpr float kCrawlingMultiplier = 0.25f;
-// Distance units per second at a multiplier of 1.
-constexpr float kDistancePerSecond = 10.0f;
 }  // namespace
 
 void LevelGenerator::onStart() {

@@ -34,6 +34,9 @@ class LevelGenerator : public Component {
     Object* hangar = nullptr;
     Object* playTriggerer = nullptr;
     float speedIncreaseRate = 0.0f;
+    // Metres a second at a multiplier of 1: the pace of the distance, which the layers' speeds
+    // are measured against.
+    static constexpr float kDistancePerSecond = 10.0f;
     // Distance of this run in distance units (metres on screen); the coordinator reads it.
     float distance = 0.0f;
 

@@ -25,8 +25,6 @@
 namespace dd {
 namespace {
 
-// Metres a second at a multiplier of 1: the level generator's pace of the distance.
-constexpr float kMetresPerSecond = 10.0f;
 constexpr const char* kVisible = "Visible";
 
 }  // namespace
@@ -102,7 +100,7 @@ void RunRecorder::PlaceMarker() {
         return;
     }
     float metresLeft = static_cast<float>(target) - levelGenerator->distance;
-    float unitsPerMetre = scrollLayer->startingSpeed / kMetresPerSecond;
+    float unitsPerMetre = scrollLayer->startingSpeed / LevelGenerator::kDistancePerSecond;
     float ahead = metresLeft * unitsPerMetre;
     // Gone from view well behind the vehicle, or not yet near enough to be seen.
     bool inView = ahead <= showAhead && ahead >= -showAhead;
