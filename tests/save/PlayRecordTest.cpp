@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OldSave.h"
 #include "TestWorld.h"
 #include "platform/store/PreferenceStore.h"
 #include "save/SaveManager.h"
@@ -90,20 +91,10 @@ TEST(PlayRecord, AnOldSaveLoadsWithEveryOldValueAndDefaultNewOnes) {
     TestWorld tw;
     // A save written before the record of play existed.
     PreferenceStore& s = tw.store();
-    s.setInt("Coin ammount", 321);
-    s.setInt("Best Distance", 1234);
-    s.setInt("Shield", 2);
-    s.setInt("AudioEnabled", 0);
-    s.setInt("Skin ID", 1);
-    s.setInt("Skin 2 Unlocked", 1);
+    test::writeSaveFromBeforeTheRecord(s);
     s.flush();
-    SaveManager::LoadData();
+    test::expectTheValuesFromBeforeTheRecord();
     PlayRecord::Load();
-    EXPECT_EQ(SaveManager::coinAmmount, 321);
-    EXPECT_EQ(SaveManager::bestDistance, 1234);
-    EXPECT_EQ(SaveManager::shield, 2);
-    EXPECT_EQ(SaveManager::audioEnabled, 0);
-    EXPECT_EQ(SaveManager::currentSkinID, 1);
     EXPECT_EQ(PlayRecord::runsPlayed, 0);
     EXPECT_EQ(PlayRecord::bestRunCount, 0u);
     EXPECT_EQ(PlayRecord::longestRunSeconds, 0);

@@ -4,13 +4,14 @@
 #include "save/Settings.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
+#include "OldSave.h"
 #include "TestWorld.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreFiles.h"
 #include "save/PlayRecord.h"
 #include "save/SaveManager.h"
 
@@ -19,38 +20,19 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-void execSql(const std::filesystem::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    EXPECT_EQ(rc, SQLITE_OK) << (message != nullptr ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
+using test::execSql;
 
 // A save from before the settings: the record's keys and the record of play.
 void writeOldSave(PreferenceStore& s) {
-    s.setInt("Coin ammount", 321);
-    s.setInt("Best Distance", 1234);
-    s.setInt("Shield", 2);
-    s.setInt("AudioEnabled", 0);
-    s.setInt("Skin ID", 1);
-    s.setInt("Skin 2 Unlocked", 1);
+    test::writeSaveFromBeforeTheRecord(s);
     s.setInt("Runs Played", 9);
     s.setString("Missions", "0101");
     s.flush();
 }
 
 void expectOldValues(const PreferenceStore& s) {
-    SaveManager::LoadData();
+    test::expectTheValuesFromBeforeTheRecord();
     PlayRecord::Load();
-    EXPECT_EQ(SaveManager::coinAmmount, 321);
-    EXPECT_EQ(SaveManager::bestDistance, 1234);
-    EXPECT_EQ(SaveManager::shield, 2);
-    EXPECT_EQ(SaveManager::audioEnabled, 0);
-    EXPECT_EQ(SaveManager::currentSkinID, 1);
-    EXPECT_EQ(SaveManager::skin2Unlocked, 1);
     EXPECT_EQ(PlayRecord::runsPlayed, 9);
     EXPECT_EQ(s.getString("Missions"), "0101");
 }

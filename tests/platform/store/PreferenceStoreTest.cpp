@@ -11,44 +11,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "StoreFiles.h"
 #include "platform/Log.h"
 
 namespace dd {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-void execSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    EXPECT_EQ(rc, SQLITE_OK) << (message != nullptr ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
+using test::damagedNamesIn;
+using test::execSql;
+using test::readBytes;
+using test::writeBytes;
 
 // What the file itself holds, read past the store: key -> "int:N" or "text:T".
 std::map<std::string, std::string> rowsInFile(const fs::path& file) {
@@ -123,18 +104,6 @@ class PreferenceStoreTest : public ::testing::Test {
         PreferenceStore::setShared(nullptr);
         std::error_code ec;
         fs::remove_all(root_, ec);
-    }
-
-    std::vector<std::string> damagedNamesIn(const fs::path& dir) const {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.find(".damaged-") != std::string::npos) {
-                names.push_back(name);
-            }
-        }
-        return names;
     }
 
     fs::path root_;
