@@ -205,18 +205,22 @@ struct SineTable {
 
 // 16 bars at 100 BPM in A minor: a soft bass, a pad and a light pulse. The track is made a
 // little longer than its loop and the overhang is cross-faded into its start, so the seam is
-// the music running on (no click, no gap).
-std::vector<float> music() {
+// the music running on (no click, no gap). It has millions of samples, so it is made straight
+// into 16-bit samples: first at a scale its loudest possible sample fits, then brought to
+// `peak` (of full scale) by its loudest actual one, with no float copy of the whole track.
+std::vector<std::int16_t> music(float peak) {
     static const SineTable sine;
     constexpr float kBeat = 60.0f / 100.0f;
     constexpr std::size_t kBars = 16;
+    constexpr float kPad = 0.028f, kBass = 0.16f, kPulse = 0.03f;
+    // Three notes of the pad at 1 + 0.5, swelling up to kPad; bass and pulse at most their own.
+    constexpr float kLoudest = 3.0f * 1.5f * kPad + kBass + kPulse;
     const std::array<std::array<int, 3>, 4> chords = {
         {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}};
     const std::array<int, 4> roots = {45, 41, 36, 43};
     const std::size_t bar = samples(kBeat * 4.0f);
     const std::size_t loop = bar * kBars;
     const std::size_t overhang = samples(0.05f);
-    std::vector<float> out(loop + overhang, 0.0f);
     // Envelopes repeat with the beat: tables of one bass period (two beats) and one eighth.
     std::vector<float> bassEnv(samples(kBeat * 2.0f)), pulseEnv(samples(kBeat * 0.5f));
     for (std::size_t i = 0; i < bassEnv.size(); ++i) {
@@ -230,7 +234,7 @@ std::vector<float> music() {
     std::vector<float> swell(bar);
     for (std::size_t i = 0; i < bar; ++i) {
         swell[i] =
-            0.028f *
+            kPad *
             (0.75f + 0.25f * std::sin(kTwoPi * static_cast<float>(i) / static_cast<float>(bar)));
     }
     // The frequencies of each chord's voices: three pad notes, the bass root, the pulse.
@@ -242,7 +246,7 @@ std::vector<float> music() {
         hz[c][3] = noteHz(roots[c]);
         hz[c][4] = noteHz(chords[c][2] + 24);
     }
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    auto at = [&](std::size_t i) {
         const auto& f = hz[(i / bar % kBars / 2) % 4];
         std::size_t inBar = i % bar;
         double tb = static_cast<double>(i) / static_cast<double>(kRate);
@@ -253,15 +257,32 @@ std::vector<float> music() {
         }
         pad *= swell[inBar];
         // Bass: the root on beats 1 and 3. Pulse: a soft high blip on every eighth.
-        float bass = 0.16f * sine(f[3] * tb) * bassEnv[inBar % bassEnv.size()];
-        float pulse = 0.03f * sine(f[4] * tb) * pulseEnv[inBar % pulseEnv.size()];
-        out[i] = pad + bass + pulse;
-    }
+        float bass = kBass * sine(f[3] * tb) * bassEnv[inBar % bassEnv.size()];
+        float pulse = kPulse * sine(f[4] * tb) * pulseEnv[inBar % pulseEnv.size()];
+        return pad + bass + pulse;
+    };
+    std::vector<float> over(overhang);
     for (std::size_t i = 0; i < overhang; ++i) {
-        float k = static_cast<float>(i) / static_cast<float>(overhang);
-        out[i] = out[i] * k + out[loop + i] * (1.0f - k);
+        over[i] = at(loop + i);
     }
-    out.resize(loop);
+    constexpr float kFirstScale = 32767.0f / kLoudest;
+    std::vector<std::int16_t> out(loop);
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < loop; ++i) {
+        float v = at(i);
+        if (i < overhang) {
+            float k = static_cast<float>(i) / static_cast<float>(overhang);
+            v = v * k + over[i] * (1.0f - k);
+        }
+        loudest = std::max(loudest, std::abs(v));
+        out[i] = static_cast<std::int16_t>(
+            std::lround(std::clamp(v * kFirstScale, -32767.0f, 32767.0f)));
+    }
+    const float gain = loudest > 0.0f ? peak / loudest / kFirstScale : 0.0f;
+    for (std::int16_t& v : out) {
+        v = static_cast<std::int16_t>(
+            std::lround(std::clamp(static_cast<float>(v) * gain, -1.0f, 1.0f) * 32767.0f));
+    }
     return out;
 }
 
@@ -279,7 +300,7 @@ const std::array kSounds = {
     SoundArt{"new-best", newBest},
     SoundArt{"buy", buy},
     SoundArt{"heart", heartPickup},
-    SoundArt{"music", music, true},
+    SoundArt{"music", nullptr, true, music},
 };
 
 }  // namespace
@@ -298,6 +319,10 @@ const SoundArt* findSound(std::string_view name) {
 }
 
 std::vector<std::int16_t> synthesizeMono(const SoundArt& sound) {
+    // Effects peak at -6 dBFS; the music's peak sits at -14 dBFS, clearly below them.
+    if (sound.make16 != nullptr) {
+        return sound.make16(sound.music ? 0.2f : 0.5f);
+    }
     std::vector<float> mono = sound.make();
     std::size_t fade = sound.music ? 0 : std::min<std::size_t>(samples(0.004f), mono.size() / 4);
     for (std::size_t i = 0; i < fade; ++i) {
@@ -305,7 +330,6 @@ std::vector<std::int16_t> synthesizeMono(const SoundArt& sound) {
         mono[i] *= g;
         mono[mono.size() - 1 - i] *= g;
     }
-    // Effects peak at -6 dBFS; the music's peak sits at -14 dBFS, clearly below them.
     float peak = 0.0f;
     for (float v : mono) {
         peak = std::max(peak, std::abs(v));

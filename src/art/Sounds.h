@@ -15,6 +15,9 @@ struct SoundArt {
     std::string_view name;
     std::vector<float> (*make)();  // mono samples in -1..1
     bool music = false;            // the looping track: quieter, loops without a seam
+    // Or, for a long clip, mono 16-bit samples made directly with their loudest at `peak` of
+    // full scale (no float copy of the whole clip).
+    std::vector<std::int16_t> (*make16)(float peak) = nullptr;
 };
 
 std::span<const SoundArt> sounds();

@@ -44,6 +44,14 @@ TEST(Sounds, MusicIsQuieterAndLoopsWithoutASeam) {
     float seconds = static_cast<float>(s.size() / 2) / kSampleRate;
     EXPECT_GT(seconds, 30.0f);
     EXPECT_LT(peakDb(s), -9.0f);
+    // Its loudest sample is at -14 dBFS, however it is made, and the mono clip the window plays
+    // is the same music.
+    EXPECT_NEAR(peakDb(s), -14.0f, 0.1f);
+    auto mono = synthesizeMono(*m);
+    ASSERT_EQ(mono.size() * 2, s.size());
+    for (std::size_t i = 0; i < mono.size(); i += 997) {
+        ASSERT_EQ(mono[i], s[2 * i]);
+    }
     // The jump from the last sample back to the first is no bigger than a step inside the clip.
     int seam = std::abs(s[s.size() - 2] - s[0]);
     int largestStep = 0;
