@@ -1,5 +1,6 @@
 // A text size's glyphs wrap into rows no wider than the renderer's largest texture, none touching
-// another; and text drawn from a strip wrapped that way is the same pixels as from one row.
+// another; text drawn from a strip wrapped that way is the same pixels as from one row; and a
+// size's strip holds only the glyphs drawn with it, growing without moving them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -55,7 +56,7 @@ TEST(GlyphRows, TextFromAWrappedStripIsDrawnAsFromOneRow) {
     Object& label = tw.object("Label");
     label.node.setPosition({640.0f, 360.0f, 0.0f});
     auto& text = label.add<Text>();
-    text.text = "Deep Dash 0123 ~!@";
+    text.text = "Deep Dash 0123456789 ~!@ WQMB";
     text.size = {1200.0f, 200.0f};
     text.fontSize = 96;
     tw.wake();
@@ -74,6 +75,59 @@ TEST(GlyphRows, TextFromAWrappedStripIsDrawnAsFromOneRow) {
     EXPECT_GT(lit, 1000u) << "the text is drawn";
     EXPECT_EQ(rows.rgb, wide.rgb);
     backend.limitTextureWidth(before);
+    tw.world.setBackend(&tw.backend);
+}
+
+// The strip's bytes of the one text size drawn since the text sizes were let go.
+std::size_t stripBytes(SdlBackend& backend, std::size_t spriteBytes) {
+    return backend.textureBytes() - spriteBytes;
+}
+
+TEST(GlyphRows, AStripHoldsTheGlyphsDrawnAndGrowsWithoutMovingThem) {
+    SdlBackend& backend = test::sdlBackend();
+    backend.limitTextureWidth(backend.maxTextureWidth());  // lets go of every text size
+    TestWorld tw;
+    tw.world.setBackend(&backend);
+    Object& label = tw.object("Label");
+    label.node.setPosition({640.0f, 100.0f, 0.0f});
+    auto& text = label.add<Text>();
+    text.text = "DD";
+    text.size = {1200.0f, 200.0f};
+    text.fontSize = 64;
+    // Every other printable glyph at the same size, on lines that fit the window; hidden at first.
+    std::vector<Object*> others;
+    for (int line = 0; line < 8; ++line) {
+        Object& o = tw.object("Line" + std::to_string(line));
+        o.node.setPosition({640.0f, 190.0f + 64.0f * static_cast<float>(line), 0.0f});
+        auto& t = o.add<Text>();
+        for (int c = 32 + line * 12; c < std::min(127, 32 + (line + 1) * 12); ++c) {
+            t.text += static_cast<char>(c);
+        }
+        t.size = {1200.0f, 64.0f};
+        t.fontSize = 64;
+        others.push_back(&o);
+    }
+    const std::size_t sprites = backend.textureBytes();
+    tw.wake();
+    for (Object* o : others) {
+        o->setActive(false);
+    }
+    tw.step();
+    const ScreenImage first = backend.capture(tw.world);
+    const std::size_t two = stripBytes(backend, sprites);
+    ASSERT_GT(two, 0u) << "the glyphs drawn are in a strip";
+    for (Object* o : others) {
+        o->setActive(true);
+    }
+    tw.step();
+    const std::size_t all = stripBytes(backend, sprites);
+    EXPECT_LT(two * 8, all) << "a strip of one glyph and its outline is a small part of all";
+    for (Object* o : others) {
+        o->setActive(false);
+    }
+    tw.step();
+    EXPECT_EQ(backend.capture(tw.world).rgb, first.rgb)
+        << "the first glyphs are drawn as before from the larger strip";
     tw.world.setBackend(&tw.backend);
 }
 

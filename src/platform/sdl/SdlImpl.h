@@ -51,19 +51,23 @@ struct SpriteTextures {
     std::uint64_t wantSeen = 0;
 };
 
-// One font size: its glyphs (ASCII) and the same glyphs outlined, packed in rows of a strip no
-// wider than the renderer's largest texture.
+// One font size: its glyphs (ASCII) and the same glyphs outlined, each put in the size's strip
+// the first time it is drawn, in rows no wider than the renderer's largest texture.
 struct GlyphFont {
     struct Glyph {
         SDL_Rect fill{};
         SDL_Rect outline{};
-        int advance = 0;
+        int advance = -1;  // measured when first needed
     };
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // the strip, made when the first glyph is drawn
+    int textureWidth = 0;            // the strip's room, at least the glyphs' rows
+    int textureHeight = 0;
     std::array<Glyph, 96> glyphs{};
-    // Where each glyph (2i) and its outline (2i + 1) go, and which are in the strip yet.
-    std::array<GlyphBox, 2 * 96> boxes{};
-    std::bitset<2 * 96> rendered;
+    // The glyphs in the strip in the order they were first drawn (glyph i is slot 2i, its outline
+    // 2i + 1), where each goes, and which slots have been looked at.
+    std::vector<GlyphBox> boxes;
+    std::vector<std::uint8_t> slots;
+    std::bitset<2 * 96> placed;
     StripSize strip;
     TTF_Font* ttf = nullptr;  // at this size, kept to render glyphs as they are first drawn
     int height = 0;
@@ -159,6 +163,8 @@ struct SdlBackend::Impl {
     // Text (SdlText.cpp).
     GlyphFont* font(int pixelSize);
     void renderGlyph(GlyphFont& font, int glyph, int outlined);
+    void drawGlyphCell(GlyphFont& font, std::size_t box);
+    int glyphAdvance(GlyphFont& font, int glyph);
     std::vector<Uint32> glyphCell;
     void forgetUnusedFonts();
     static constexpr std::size_t kKeptFonts = 12;

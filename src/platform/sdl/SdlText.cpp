@@ -27,74 +27,100 @@ GlyphFont* SdlBackend::Impl::font(int px) {
     if (f == nullptr) {
         return nullptr;
     }
+    // Nothing is measured or rendered yet: a size's texts use a few of its 192 glyphs, and its
+    // strip holds only those (a title size's strip of every glyph was megabytes).
     GlyphFont g;
     g.height = TTF_FontHeight(f);
     g.outline = std::max(1, static_cast<int>(std::lround(px / 22.0f)));
     g.used = frameStamp;
-    // One strip: each glyph, then the same glyph outlined, 2 clear pixels after each, in rows no
-    // wider than the renderer's largest texture. The text renderer's sizes place them first, so
-    // the strip is made once and each glyph goes into it as it is drawn: a large size holds one
-    // copy of its glyphs, not three.
-    constexpr int kGap = 2;
-    std::array<GlyphBox, 2 * 96> boxes{};
-    for (int i = 0; i < 96; ++i) {
-        const char ch[2] = {static_cast<char>(i + 32), '\0'};
-        for (int k = 0; k < 2; ++k) {
-            TTF_SetFontOutline(f, k == 0 ? 0 : g.outline);
-            int w = 0, h = 0;
-            if (TTF_SizeText(f, ch, &w, &h) == 0 && w > 0 && h > 0) {
-                boxes[static_cast<std::size_t>(2 * i + k)] = GlyphBox{w, h};
-            }
-        }
-        int adv = 0;
-        TTF_SetFontOutline(f, 0);
-        TTF_GlyphMetrics(f, static_cast<Uint16>(i + 32), nullptr, nullptr, nullptr, nullptr, &adv);
-        g.glyphs[i].advance = adv;
-    }
-    const StripSize strip = packGlyphRows(boxes, maxTextureWidth, kGap);
-    g.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                  std::max(1, strip.width), std::max(1, strip.height));
-    if (g.texture == nullptr) {
-        Log::error("cannot make the %d px font: %s", px, SDL_GetError());
-        TTF_CloseFont(f);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
     g.ttf = f;
-    g.boxes = boxes;
-    g.strip = strip;
-    for (int i = 0; i < 96; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            const GlyphBox& box = boxes[static_cast<std::size_t>(2 * i + k)];
-            (k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline) =
-                SDL_Rect{box.x, box.y, box.w, box.h};
-        }
-    }
-    return &fonts.emplace(px, g).first->second;
+    return &fonts.emplace(px, std::move(g)).first->second;
 }
 
-// A glyph goes into its cell of the strip the first time it is drawn, written whole (the glyph,
-// clear pixels around it): a size's strip holds only what its texts use.
+int SdlBackend::Impl::glyphAdvance(GlyphFont& g, int i) {
+    int& adv = g.glyphs[static_cast<std::size_t>(i)].advance;
+    if (adv < 0) {
+        adv = 0;
+        TTF_SetFontOutline(g.ttf, 0);
+        TTF_GlyphMetrics(g.ttf, static_cast<Uint16>(i + 32), nullptr, nullptr, nullptr, nullptr,
+                         &adv);
+    }
+    return adv;
+}
+
+// A glyph goes into the strip the first time it is drawn: after the glyphs before it, 2 clear
+// pixels after each, a new row where the row would pass the renderer's largest texture. Those
+// before it never move, so when the strip's texture has no room for it a larger one is made
+// (twice the room) and the glyphs so far are rendered into it again.
 void SdlBackend::Impl::renderGlyph(GlyphFont& g, int i, int k) {
     const std::size_t slot = static_cast<std::size_t>(2 * i + k);
-    if (g.rendered[slot]) {
+    if (g.placed[slot]) {
         return;
     }
-    g.rendered[slot] = true;
-    const GlyphBox& box = g.boxes[slot];
-    SDL_Rect& at = k == 0 ? g.glyphs[i].fill : g.glyphs[i].outline;
-    if (box.w == 0 || g.ttf == nullptr) {
-        return;
-    }
+    g.placed[slot] = true;
     constexpr int kGap = 2;
+    const char ch[2] = {static_cast<char>(i + 32), '\0'};
+    TTF_SetFontOutline(g.ttf, k == 0 ? 0 : g.outline);
+    int w = 0, h = 0;
+    if (TTF_SizeText(g.ttf, ch, &w, &h) != 0 || w <= 0 || h <= 0) {
+        return;  // the font has no such glyph: it takes no room and draws nothing
+    }
+    g.boxes.push_back(GlyphBox{w, h});
+    g.slots.push_back(static_cast<std::uint8_t>(slot));
+    g.strip = packGlyphRows(g.boxes, maxTextureWidth, kGap);
+    if (g.strip.width > g.textureWidth || g.strip.height > g.textureHeight) {
+        const int width = g.strip.width > g.textureWidth
+                              ? std::max(g.strip.width,
+                                         std::min(maxTextureWidth,
+                                                  2 * std::max(g.textureWidth, 2 * g.strip.height)))
+                              : g.textureWidth;
+        const int height = g.strip.height > g.textureHeight
+                               ? std::max(g.strip.height, 2 * g.textureHeight)
+                               : g.textureHeight;
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, width, height);
+        if (t == nullptr) {
+            Log::error("cannot make a strip of %dx%d for text: %s", width, height, SDL_GetError());
+            g.boxes.pop_back();
+            g.slots.pop_back();
+            g.strip = packGlyphRows(g.boxes, maxTextureWidth, kGap);
+            return;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        if (g.texture != nullptr) {
+            SDL_DestroyTexture(g.texture);
+        }
+        g.texture = t;
+        g.textureWidth = width;
+        g.textureHeight = height;
+        for (std::size_t b = 0; b + 1 < g.boxes.size(); ++b) {
+            drawGlyphCell(g, b);
+        }
+    }
+    drawGlyphCell(g, g.boxes.size() - 1);
+}
+
+// Writes one glyph's cell of the strip whole: the glyph and the clear pixels after and below it.
+void SdlBackend::Impl::drawGlyphCell(GlyphFont& g, std::size_t b) {
+    constexpr int kGap = 2;
+    const GlyphBox& box = g.boxes[b];
+    const int slot = g.slots[b];
+    const int i = slot / 2, k = slot % 2;
+    SDL_Rect& at = k == 0 ? g.glyphs[static_cast<std::size_t>(i)].fill
+                          : g.glyphs[static_cast<std::size_t>(i)].outline;
+    at = SDL_Rect{box.x, box.y, box.w, box.h};
     TTF_SetFontOutline(g.ttf, k == 0 ? 0 : g.outline);
     SDL_Surface* drawn =
         TTF_RenderGlyph_Blended(g.ttf, static_cast<Uint16>(i + 32), SDL_Color{255, 255, 255, 255});
     SDL_Surface* s =
         drawn != nullptr ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(drawn);
-    const int cw = std::min(box.w + kGap, g.strip.width - box.x);
-    const int ch = std::min(box.rowHeight, g.strip.height - box.y);
+    const int cw = std::min(box.w + kGap, g.textureWidth - box.x);
+    const int ch = std::min(box.rowHeight, g.textureHeight - box.y);
+    if (cw <= 0 || ch <= 0) {
+        SDL_FreeSurface(s);
+        return;
+    }
     glyphCell.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0u);
     if (s != nullptr) {
         at.w = std::min(box.w, s->w);
@@ -136,7 +162,7 @@ float SdlBackend::Impl::textWidth(std::string_view text, int px) {
     int w = 0;
     for (char c : text) {
         int i = static_cast<unsigned char>(c) - 32;
-        w += f->glyphs[static_cast<std::size_t>(i >= 0 && i < 96 ? i : '?' - 32)].advance;
+        w += glyphAdvance(*f, i >= 0 && i < 96 ? i : '?' - 32);
     }
     return static_cast<float>(w);
 }
@@ -167,7 +193,11 @@ void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px,
             }
             int i = static_cast<unsigned char>(ch) - 32;
             const int at = i >= 0 && i < 96 ? i : '?' - 32;
+            SDL_Texture* strip = f->texture;
             renderGlyph(*f, at, pass == 0 ? 1 : 0);
+            if (f->texture != strip) {
+                tint(f->texture, c);  // the strip was made again, larger
+            }
             const GlyphFont::Glyph& g = f->glyphs[static_cast<std::size_t>(at)];
             const SDL_Rect& src = pass == 0 ? g.outline : g.fill;
             float off = pass == 0 ? static_cast<float>(f->outline) : 0.0f;
@@ -176,7 +206,7 @@ void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px,
                 SDL_RenderCopyF(renderer, f->texture, &src, &dst);
                 --budget;
             }
-            pen += static_cast<float>(g.advance);
+            pen += static_cast<float>(glyphAdvance(*f, at));
         }
         drawn = std::max(drawn, glyphsLeft - budget);
     }
