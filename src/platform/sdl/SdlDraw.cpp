@@ -128,11 +128,196 @@ const SdlTexture* SdlBackend::Impl::drawnTexture(const SpriteRenderer& r, std::s
     return textureAt(name, std::abs(w) / across, std::abs(h) / down);
 }
 
+Placement SdlBackend::Impl::place(const SpriteRenderer& r, const FrameView& view) const {
+    Look look = lookOf(r.object());
+    Placement p;
+    p.sprite = look.sprite.empty() ? std::string_view(r.sprite) : look.sprite;
+    Vec3 pos = r.node().position();
+    p.x = pos.x;
+    Vec3 s = r.node().lossyScale();
+    p.width = r.size.x * s.x * look.scale.x * view.pixelsPerUnit;
+    p.height = r.size.y * s.y * look.scale.y * view.pixelsPerUnit;
+    p.centre = view.camera.toWindow(pos.xy() + look.offset, view.width, view.height);
+    p.color = r.color;
+    p.color.a *= look.alpha;
+    p.angle = -(r.node().worldRotationZ() + look.rotation);
+    return p;
+}
+
+namespace {
+
+bool isTiled(const SpriteRenderer& r, const SdlTexture& tex) {
+    return tex.art.repeat != 1 || r.textureScale != Vec2{1.0f, 1.0f} || r.textureOffset != Vec2{};
+}
+
+// A tiled material drawn one window pixel per texel: its left edge and width in whole pixels
+// and its top row, or nothing when it is drawn scaled.
+struct TiledRun {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int sx = 0;  // the first texel column
+};
+
+std::optional<TiledRun> tiledRun(const SpriteRenderer& r, const SdlTexture& tex, Vec2 c, float w,
+                                 float h) {
+    const float repeat = static_cast<float>(tex.art.repeat);
+    float u0 = r.textureOffset.x * repeat, u1 = (r.textureOffset.x + r.textureScale.x) * repeat;
+    float v0 = r.textureOffset.y, v1 = v0 + r.textureScale.y;
+    float texelsX = (u1 - u0) * static_cast<float>(tex.width);
+    bool exact = v0 == 0.0f && v1 == 1.0f && std::abs(w / texelsX - 1.0f) < 0.02f &&
+                 std::abs(h / static_cast<float>(tex.height) - 1.0f) < 0.02f;
+    if (!exact) {
+        return std::nullopt;
+    }
+    TiledRun run;
+    run.x = static_cast<int>(std::lround(c.x - w * 0.5f));
+    run.y = static_cast<int>(std::lround(c.y - h * 0.5f));
+    run.width = static_cast<int>(std::lround(texelsX));
+    run.sx = static_cast<int>((u0 - std::floor(u0)) * static_cast<float>(tex.width)) % tex.width;
+    return run;
+}
+
+// A plain copy SDL makes without scaling: its whole-pixel rectangle (SDL's software renderer
+// cuts the fractions of a copy's rectangle off), or nothing.
+std::optional<SDL_Rect> exactRect(const SdlTexture& tex, const SDL_FRect& dst) {
+    SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+               static_cast<int>(dst.h)};
+    if (d.w != tex.width || d.h != tex.height) {
+        return std::nullopt;
+    }
+    return d;
+}
+
+}  // namespace
+
+// The copies that paint whole rows of the window opaque, edge to edge (the backgrounds' layers
+// below their skyline): what they cover is left out of every copy behind them.
+void SdlBackend::Impl::findCovers(const FrameView& view) {
+    covers.clear();
+    const float W = static_cast<float>(view.width);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SpriteRenderer& r = *items[i].renderer;
+        // Only what spans the window can cover it; anything narrower is passed by unlooked-at.
+        Placement p = place(r, view);
+        if (std::abs(p.width) < W) {
+            continue;
+        }
+        if (p.angle != 0.0f || p.width < 0.0f || p.height < 0.0f || colorByte(p.color.a) != 255) {
+            continue;
+        }
+        const SdlTexture* tex = drawnTexture(r, p.sprite, p.width, p.height);
+        if (tex == nullptr || tex->rows.solid.empty() || tex->art.motion != SpriteMotion::None) {
+            continue;
+        }
+        int x0 = 0, x1 = 0, y = 0;
+        if (isTiled(r, *tex)) {
+            std::optional<TiledRun> run = tiledRun(r, *tex, p.centre, p.width, p.height);
+            if (!run) {
+                continue;
+            }
+            x0 = run->x;
+            x1 = run->x + run->width;
+            y = run->y;
+        } else {
+            SDL_FRect dst{p.centre.x - p.width * 0.5f, p.centre.y - p.height * 0.5f, p.width,
+                          p.height};
+            std::optional<SDL_Rect> d = exactRect(*tex, dst);
+            if (!d) {
+                continue;
+            }
+            x0 = d->x;
+            x1 = d->x + d->w;
+            y = d->y;
+        }
+        if (x0 > 0 || x1 < view.width) {
+            continue;
+        }
+        RowSpan rows{std::max(0, y + tex->rows.solid.top),
+                     std::min(view.height, y + tex->rows.solid.bottom)};
+        if (!rows.empty()) {
+            covers.push_back({i, rows});
+        }
+    }
+}
+
+void SdlBackend::Impl::gatherHidden(std::size_t item, int windowHeight) {
+    // Above and below the window nothing shows either.
+    constexpr int kFar = 1 << 24;
+    hidden.clear();
+    hidden.push_back({-kFar, 0});
+    hidden.push_back({windowHeight, kFar});
+    for (const CoveredRows& c : covers) {
+        if (c.item > item) {
+            hidden.push_back(c.rows);
+        }
+    }
+    std::sort(hidden.begin(), hidden.end(),
+              [](const RowSpan& a, const RowSpan& b) { return a.top < b.top; });
+    std::size_t kept = 0;
+    for (const RowSpan& s : hidden) {
+        if (kept > 0 && s.top <= hidden[kept - 1].bottom) {
+            hidden[kept - 1].bottom = std::max(hidden[kept - 1].bottom, s.bottom);
+        } else {
+            hidden[kept++] = s;
+        }
+    }
+    hidden.resize(kept);
+}
+
+void SdlBackend::Impl::copyRows(const SdlTexture& tex, int sx, int width, int x, int y,
+                                Uint8 alpha) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex.texture, &mode);
+    // Rows that show nothing change nothing when blended.
+    RowSpan rows = mode == SDL_BLENDMODE_BLEND ? tex.rows.shown : RowSpan{0, tex.height};
+    const bool unblend = mode == SDL_BLENDMODE_BLEND && alpha == 255 && !tex.rows.solid.empty();
+    auto copy = [&](int top, int bottom, bool blended) {
+        if (bottom <= top) {
+            return;
+        }
+        const bool unblended = !blended && mode != SDL_BLENDMODE_NONE;
+        if (unblended) {
+            SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_Rect src{sx, top, width, bottom - top};
+        SDL_Rect dst{x, y + top, width, bottom - top};
+        SDL_RenderCopy(renderer, tex.texture, &src, &dst);
+        if (unblended) {
+            SDL_SetTextureBlendMode(tex.texture, mode);
+        }
+    };
+    // The texture's rows in pieces between the hidden ones, each cut where its solid run starts
+    // and ends.
+    auto piece = [&](int top, int bottom) {
+        if (!unblend) {
+            copy(top, bottom, mode != SDL_BLENDMODE_NONE);
+            return;
+        }
+        int solidTop = std::clamp(tex.rows.solid.top, top, bottom);
+        int solidBottom = std::clamp(tex.rows.solid.bottom, solidTop, bottom);
+        copy(top, solidTop, true);
+        copy(solidTop, solidBottom, false);
+        copy(solidBottom, bottom, true);
+    };
+    int row = rows.top;
+    for (const RowSpan& h : hidden) {
+        int hiddenTop = h.top - y, hiddenBottom = h.bottom - y;
+        if (hiddenBottom <= row) {
+            continue;
+        }
+        if (hiddenTop >= rows.bottom) {
+            break;
+        }
+        piece(row, std::min(rows.bottom, hiddenTop));
+        row = std::max(row, hiddenBottom);
+    }
+    piece(row, rows.bottom);
+}
+
 void SdlBackend::Impl::drawWorld(const FrameView& view) {
     const int W = view.width, H = view.height;
-    const float ppu = view.pixelsPerUnit;
     const float t = view.time;
-    const Camera& camera = view.camera;
     // The world: renderers sorted by layer, order and scene order.
     items.clear();
     for (std::size_t i = 0; i < renderers.size(); ++i) {
@@ -148,6 +333,7 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
         }
         return a.sequence < b.sequence;
     });
+    findCovers(view);
     // The window is cleared unless the backmost sprite is an opaque background that covers it
     // whole (the far sea does): clearing would only be painted over.
     bool covered = false;
@@ -157,9 +343,9 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
         if (info && info->opaque && r.color.a >= 1.0f && r.node().worldRotationZ() == 0.0f &&
             r.object().get<Animator>() == nullptr) {
             Vec3 s = r.node().lossyScale();
-            Vec2 c = camera.toWindow(r.node().position().xy(), W, H);
-            float hw = std::abs(r.size.x * s.x) * ppu * 0.5f,
-                  hh = std::abs(r.size.y * s.y) * ppu * 0.5f;
+            Vec2 c = view.camera.toWindow(r.node().position().xy(), W, H);
+            float hw = std::abs(r.size.x * s.x) * view.pixelsPerUnit * 0.5f,
+                  hh = std::abs(r.size.y * s.y) * view.pixelsPerUnit * 0.5f;
             covered = c.x - hw <= 0.0f && c.x + hw >= static_cast<float>(W) && c.y - hh <= 0.0f &&
                       c.y + hh >= static_cast<float>(H);
         }
@@ -168,32 +354,25 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
         SDL_SetRenderDrawColor(renderer, 11, 30, 58, 255);
         SDL_RenderClear(renderer);
     }
-    for (const DrawItem& item : items) {
-        const SpriteRenderer& r = *item.renderer;
-        Look look = lookOf(r.object());
-        const std::string_view name =
-            look.sprite.empty() ? std::string_view(r.sprite) : look.sprite;
-        Vec3 pos = r.node().position();
-        Vec3 s = r.node().lossyScale();
-        float w = r.size.x * s.x * look.scale.x * ppu;
-        float h = r.size.y * s.y * look.scale.y * ppu;
-        const SdlTexture* tex = drawnTexture(r, name, w, h);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SpriteRenderer& r = *items[i].renderer;
+        Placement p = place(r, view);
+        float w = p.width, h = p.height;
+        const SdlTexture* tex = drawnTexture(r, p.sprite, w, h);
         if (tex == nullptr) {
             continue;  // a scene never names a missing sprite: the loader refuses it
         }
+        const float phase = p.x;
         if (tex->art.motion == SpriteMotion::Spin) {
-            float phase = pos.x * 0.7f;
-            w *= std::max(0.12f, std::abs(std::cos(t * 3.0f + phase)));
+            w *= std::max(0.12f, std::abs(std::cos(t * 3.0f + phase * 0.7f)));
         } else if (tex->art.motion == SpriteMotion::Pulse) {
-            float k = 1.0f + 0.05f * std::sin(t * 5.0f + pos.x);
+            float k = 1.0f + 0.05f * std::sin(t * 5.0f + phase);
             w *= k;
             h *= k;
         }
-        Vec2 c = camera.toWindow(pos.xy() + look.offset, W, H);
-        Color col = r.color;
-        col.a *= look.alpha;
-        tint(tex->texture, col);
-        float angle = -(r.node().worldRotationZ() + look.rotation);
+        const Vec2 c = p.centre;
+        tint(tex->texture, p.color);
+        const Uint8 alpha = colorByte(p.color.a);
         bool flipX = w < 0.0f, flipY = h < 0.0f;
         w = std::abs(w);
         h = std::abs(h);
@@ -201,50 +380,51 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
             c.y - h > static_cast<float>(H)) {
             continue;
         }
-        bool tiled =
-            tex->art.repeat != 1 || r.textureScale != Vec2{1.0f, 1.0f} || r.textureOffset != Vec2{};
-        if (!tiled) {
+        gatherHidden(i, H);
+        if (!isTiled(r, *tex)) {
             SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
             int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-            if (angle == 0.0f && flip == 0) {
-                // The plain copy: the software renderer's rotating path costs several times more.
-                SDL_RenderCopyF(renderer, tex->texture, nullptr, &dst);
+            if (p.angle == 0.0f && flip == 0) {
+                if (std::optional<SDL_Rect> d = exactRect(*tex, dst)) {
+                    copyRows(*tex, 0, d->w, d->x, d->y, alpha);
+                    continue;
+                }
+                // Scaled: left out only when rows in front hide all of it.
+                const int top = static_cast<int>(dst.y), bottom = top + static_cast<int>(dst.h);
+                bool hiddenWhole = false;
+                for (const RowSpan& s : hidden) {
+                    hiddenWhole = hiddenWhole || (s.top <= top && s.bottom >= bottom);
+                }
+                if (!hiddenWhole) {
+                    // The plain copy: the software renderer's rotating path costs several times
+                    // more.
+                    SDL_RenderCopyF(renderer, tex->texture, nullptr, &dst);
+                }
             } else {
-                SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst, angle, nullptr,
+                SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst, p.angle, nullptr,
                                   static_cast<SDL_RendererFlip>(flip));
             }
             continue;
         }
-        drawTiled(r, *tex, c, w, h, W);
+        drawTiled(r, *tex, c, w, h, W, alpha);
     }
 }
 
 // A tiled material: texture coordinates run from the offset over `tiling` repeats (times the
 // art's own repeats); the rectangle is cut where they wrap (no rotation here).
 void SdlBackend::Impl::drawTiled(const SpriteRenderer& r, const SdlTexture& t, Vec2 c, float w,
-                                 float h, int W) {
+                                 float h, int W, Uint8 alpha) {
     const SdlTexture* tex = &t;
-    const float repeat = static_cast<float>(tex->art.repeat);
-    float u0 = r.textureOffset.x * repeat, u1 = (r.textureOffset.x + r.textureScale.x) * repeat;
-    float v0 = r.textureOffset.y, v1 = v0 + r.textureScale.y;
-    float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
-    float texelsX = (u1 - u0) * static_cast<float>(tex->width);
-    bool exact = v0 == 0.0f && v1 == 1.0f && std::abs(w / texelsX - 1.0f) < 0.02f &&
-                 std::abs(h / static_cast<float>(tex->height) - 1.0f) < 0.02f;
-    if (exact) {
+    if (std::optional<TiledRun> run = tiledRun(r, t, c, w, h)) {
         // One window pixel per texel: whole-pixel pieces, copied without scaling (the
         // software renderer's fast path, and no seams between the pieces).
-        int x = static_cast<int>(std::lround(left));
-        int y = static_cast<int>(std::lround(top));
-        int remaining = static_cast<int>(std::lround(texelsX));
-        int sx =
-            static_cast<int>((u0 - std::floor(u0)) * static_cast<float>(tex->width)) % tex->width;
+        int x = run->x;
+        int remaining = run->width;
+        int sx = run->sx;
         while (remaining > 0) {
             int piece = std::min(remaining, tex->width - sx);
             if (x + piece > 0 && x < W) {
-                SDL_Rect src{sx, 0, piece, tex->height};
-                SDL_Rect dst{x, y, piece, tex->height};
-                SDL_RenderCopy(renderer, tex->texture, &src, &dst);
+                copyRows(t, sx, piece, x, run->y, alpha);
             }
             x += piece;
             remaining -= piece;
@@ -252,6 +432,10 @@ void SdlBackend::Impl::drawTiled(const SpriteRenderer& r, const SdlTexture& t, V
         }
         return;
     }
+    const float repeat = static_cast<float>(tex->art.repeat);
+    float u0 = r.textureOffset.x * repeat, u1 = (r.textureOffset.x + r.textureScale.x) * repeat;
+    float v0 = r.textureOffset.y, v1 = v0 + r.textureScale.y;
+    float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
     for (float u = u0; u < u1 - 1e-5f;) {
         float uEnd = std::min(u1, std::floor(u) + 1.0f);
         float su = u - std::floor(u), eu = uEnd - std::floor(u);

@@ -19,6 +19,7 @@
 #include "platform/media/Particles.h"
 #include "platform/sdl/ClipMixer.h"
 #include "platform/sdl/GlyphRows.h"
+#include "platform/sdl/PictureRows.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace dd {
@@ -35,6 +36,13 @@ struct SdlTexture {
     int height = 0;
     SpriteInfo art;
     std::uint64_t used = 0;  // the last frame that drew it
+    PictureRows rows;        // what shows and what is solid, to copy 1:1 (PictureRows.h)
+};
+
+// Whole rows of the window a later copy paints over with opaque pixels from edge to edge.
+struct CoveredRows {
+    std::size_t item;  // the draw item that paints them
+    RowSpan rows;
 };
 
 // A sprite's textures, each painted at a size it is drawn at (copying a texture at its own size
@@ -82,6 +90,18 @@ struct DrawItem {
     const SpriteRenderer* renderer;
 };
 
+// A renderer's sprite where this frame draws it: the centre in window pixels, the size (negative
+// when flipped), the rotation in degrees and the colour; x is the world's, for its motion.
+struct Placement {
+    std::string_view sprite;
+    float x = 0.0f;
+    Vec2 centre;
+    float width = 0.0f;
+    float height = 0.0f;
+    float angle = 0.0f;
+    Color color;
+};
+
 // Where the frame is drawn: the window's pixels, the canvas in them and the camera.
 struct FrameView {
     const CanvasFit& fit;
@@ -127,6 +147,8 @@ struct SdlBackend::Impl {
     std::vector<const Widget*> widgets;
     std::vector<ParticleEmitter*> emitters;
     std::vector<DrawItem> items;
+    std::vector<CoveredRows> covers;  // this frame's, by item
+    std::vector<RowSpan> hidden;      // the rows hiding the item being drawn, merged
     ParticleField particles;
 
     float spriteScale = 1.0f;  // pixels per design pixel the art was painted at
@@ -149,10 +171,19 @@ struct SdlBackend::Impl {
     void refreshScene(World& world);
     void drawFrame(World& world, const CanvasFit& fit, const Camera& camera);
     void drawWorld(const FrameView& view);
+    Placement place(const SpriteRenderer& r, const FrameView& view) const;
     const SdlTexture* drawnTexture(const SpriteRenderer& r, std::string_view name, float w,
                                    float h);
+    // The window rows the copies in front of `item` cover, merged, into `hidden`, with those
+    // above and below the window.
+    void gatherHidden(std::size_t item, int windowHeight);
+    void findCovers(const FrameView& view);
+    // Copies texture rows 1:1 to the window with their top-left at (x, y), the columns
+    // [sx, sx + width): leaves out the rows that show nothing or that `hidden` holds, and copies
+    // solid rows without blending.
+    void copyRows(const SdlTexture& tex, int sx, int width, int x, int y, Uint8 alpha);
     void drawTiled(const SpriteRenderer& r, const SdlTexture& tex, Vec2 centre, float w, float h,
-                   int windowWidth);
+                   int windowWidth, Uint8 alpha);
     void drawParticles(const FrameView& view);
     void drawCanvas(World& world, const FrameView& view);
     void drawSliced(const SdlTexture& tex, const SDL_FRect& dst, float canvasScale);

@@ -53,7 +53,11 @@ SdlTexture SdlBackend::Impl::paint(const SpriteInfo& info, int width, int height
     SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
     SDL_SetTextureBlendMode(t, info.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++paintsThisFrame;
-    return SdlTexture{t, pic.width, pic.height, info, frameStamp};
+    PictureRows rows{{0, pic.height}, {0, pic.height}};
+    if (!info.opaque) {
+        rows = measureRows(pic);
+    }
+    return SdlTexture{t, pic.width, pic.height, info, frameStamp, rows};
 }
 
 std::optional<SpriteInfo> SdlBackend::Impl::spriteInfo(std::string_view name) const {
