@@ -119,6 +119,7 @@ TEST(CoveredRows, LayersDrawnInPiecesLookAsDrawnWhole) {
     struct Case {
         const char* what;
         Vec2 size;  // the layer's, in units
+        float x;    // its centre
         float alpha;
         float tiling;
         std::vector<Probe> probes;
@@ -126,6 +127,7 @@ TEST(CoveredRows, LayersDrawnInPiecesLookAsDrawnWhole) {
     const Case cases[] = {
         {"solid from edge to edge: the square behind its solid rows is hidden",
          {20.0f, 5.0f},
+         0.0f,
          1.0f,
          1.0f,
          {{55, 117, 0, 200, 0},
@@ -137,16 +139,25 @@ TEST(CoveredRows, LayersDrawnInPiecesLookAsDrawnWhole) {
           {150, 99, 0, 200, 0}}},
         {"faded: blended over what is behind",
          {20.0f, 5.0f},
+         0.0f,
          0.5f,
          1.0f,
          {{55, 117, 0, 100, 127}, {55, 55, 0, 0, 255}, {10, 120, 127, 100, 0}}},
         {"narrower than the window: beside it the square shows",
          {10.0f, 5.0f},
+         0.0f,
+         1.0f,
+         1.0f,
+         {{55, 117, 0, 0, 255}, {160, 117, 0, 200, 0}, {10, 80, 255, 0, 0}}},
+        {"wide but short of the left edge: beside it the square shows",
+         {20.0f, 5.0f},
+         5.0f,
          1.0f,
          1.0f,
          {{55, 117, 0, 0, 255}, {160, 117, 0, 200, 0}, {10, 80, 255, 0, 0}}},
         {"tiled twice across: the soft pixel is in each repeat",
          {20.0f, 5.0f},
+         0.0f,
          1.0f,
          2.0f,
          {{55, 117, 0, 200, 0}, {70, 99, 155, 78, 0}, {250, 99, 155, 78, 0}, {160, 99, 0, 200, 0}}},
@@ -184,7 +195,7 @@ TEST(CoveredRows, LayersDrawnInPiecesLookAsDrawnWhole) {
         sprite("white", {-105.0f / 18.0f, 35.0f / 18.0f}, {1.0f, 1.0f}, blue, "Default", 0);
         sprite("white", {0.0f, -9.5f / 18.0f}, {1.0f, 1.0f}, blue, "Default", 0);
         SpriteRenderer& layer =
-            sprite("test-layer", {0.0f, 0.0f}, c.size, {1.0f, 1.0f, 1.0f, c.alpha}, "Default", 1);
+            sprite("test-layer", {c.x, 0.0f}, c.size, {1.0f, 1.0f, 1.0f, c.alpha}, "Default", 1);
         layer.textureScale = {c.tiling, 1.0f};
         tw.wake();
         tw.step(4);  // every size drawn is painted by now
