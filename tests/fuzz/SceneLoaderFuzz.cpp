@@ -2,10 +2,11 @@
 // with every game component type registered and the game's art for sprite names, whose frames run
 // with physics, the game's components and drawing on a small offscreen canvas (the SDL software
 // renderer, no display). Checking, loading and playing must report problems rather than crash,
-// hang, leak or abort in Box2D. The input stands in the game's scenes folder, so a base such as
-// "GamePlayBase.json" and scene changes the game asks for find the game's own files. Built only
-// in the clang fuzz configuration (see CMakeLists.txt); seeds in tests/fuzz/corpus and from
-// tests/fuzz/make_seeds.py, words in tests/fuzz/scene.dict.
+// hang, leak or abort in Box2D, and the check must say what the load says: a file it passes
+// loads, and one it refuses is refused with the same problems. The input stands in the game's
+// scenes folder, so a base such as "GamePlayBase.json" and scene changes the game asks for find
+// the game's own files. Built only in the clang fuzz configuration (see CMakeLists.txt); seeds in
+// tests/fuzz/corpus and from tests/fuzz/make_seeds.py, words in tests/fuzz/scene.dict.
 #ifdef DEEPDASH_FUZZ
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Registration.h"
 #include "art/Art.h"
@@ -47,6 +49,25 @@ struct Harness {
 };
 
 Harness* harness = nullptr;
+
+std::string listed(const std::vector<dd::SceneProblem>& problems) {
+    std::string out;
+    for (const dd::SceneProblem& p : problems) {
+        out += "  " + p.text() + "\n";
+    }
+    return out;
+}
+
+// What the checker says of a file is what loading it finds: the same problems, in the same order.
+void sameVerdict(const std::vector<dd::SceneProblem>& checked, const dd::SceneLoadResult& loaded) {
+    if (loaded.ok == checked.empty() && listed(checked) == listed(loaded.problems)) {
+        return;
+    }
+    std::fprintf(stderr, "scene fuzz: the check and the load disagree\ncheck:\n%sload (%s):\n%s",
+                 listed(checked).c_str(), loaded.ok ? "loaded" : "refused",
+                 listed(loaded.problems).c_str());
+    std::abort();
+}
 
 }  // namespace
 
@@ -86,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     // Never written: the text stands for a file of the scenes folder.
     const std::filesystem::path file = harness->scenes / "fuzz-input.json";
-    (void)dd::SceneLoader::checkText(text, file);
+    const std::vector<dd::SceneProblem> checked = dd::SceneLoader::checkText(text, file);
 
     // Each input starts from the game's first state, as a launch does.
     dd::resetClassWideState();
@@ -95,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         world.setBackend(harness->backend.get());
         dd::SceneRegistry::installLoader(world, harness->scenes);
         dd::SceneLoadResult loaded = dd::SceneLoader::loadText(world, text, file);
+        sameVerdict(checked, loaded);
         if (loaded.ok) {
             for (int i = 0; i < kFrames && !world.quitRequested(); ++i) {
                 world.frame(kFrame);

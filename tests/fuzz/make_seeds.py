@@ -24,18 +24,26 @@ def scene(objects, **more):
 def seeds():
     circle64 = {"shape": "Polygon", "points": outline(64)}
     star = {"shape": "Polygon", "points": outline(10, 0.4)}
-    yield "pile-circles", scene([{"body": {}, "colliders": [circle64]} for _ in range(40)])
+    # Just past a budget: refused while the file is read, before any work is done.
+    yield "pile-circles", scene([{"body": {}, "colliders": [circle64]} for _ in range(14)])
     yield "pile-stars", scene([{"body": {}, "colliders": [star]} for _ in range(128)])
-    yield "pile-triggers", scene([{"body": {}, "colliders": [
-        {"shape": "Circle", "radius": 1, "isTrigger": True}] * 255} for _ in range(128)])
+    # Piles built from a template of many pieces placed many times: a small file, a large scene.
+    trigger = {"shape": "Circle", "radius": 1, "isTrigger": True}
+    yield "pile-triggers", scene([{"template": "Pile"} for _ in range(9)],
+                                 templates={"Pile": {"body": {}, "colliders": [trigger] * 255}})
     yield "pile-statics", scene([{"body": {}, "colliders": [{"shape": "Circle"}]}] +
-                                [{"colliders": [{"shape": "Circle"}]} for _ in range(9000)])
+                                [{"template": "Row", "position": [0, 3 * k]} for k in range(32)],
+                                templates={"Row": {"children": [
+                                    {"position": [3 * i, 0], "colliders": [{"shape": "Circle"}]}
+                                    for i in range(64)]}})
     # Just inside the budgets: these load and play.
     yield "near-pairs", scene([{"body": {"gravityScale": 0}, "colliders": [
         {"shape": "Circle", "radius": 1}]} for _ in range(120)])
     yield "near-pieces", scene([{"body": {}, "colliders": [{"shape": "Circle"}]}] +
-                               [{"position": [3 * i, 0], "colliders": [{"shape": "Box"}]}
-                                for i in range(2000)])
+                               [{"template": "Row", "position": [0, 3 * k]} for k in range(20)],
+                               templates={"Row": {"children": [
+                                   {"position": [3 * i, 0], "colliders": [{"shape": "Box"}]}
+                                   for i in range(100)]}})
     yield "emitter-rate", scene([{"emitter": {"rate": 2e9, "looping": True,
                                               "playOnAwake": True}}])
     yield "emitters", scene([{"emitter": {"rate": 1000, "burst": 96, "lifetime": 5,
@@ -45,15 +53,16 @@ def seeds():
                                                "maxTorpedoes": 2147483647}]}])
     yield "extra-speed", scene([{"components": [{"type": "PowerupManager",
                                                  "extraSpeedLength": -1}]}])
-    yield "texts", scene([{"position": [640, 360], "text": {"text": "W" * 1000}}
-                          for _ in range(2000)])
+    yield "texts", scene([{"position": [640, 30 * i], "text": {"text": "W" * 250}}
+                          for i in range(17)])
     yield "near-texts", scene([{"position": [640, 30 * i], "text": {"text": "W" * 200}}
                                for i in range(20)])
-    yield "text-long", scene([{"text": {"text": "W" * (1 << 20)}}])
-    yield "missing-templates", scene([{"template": "M%d" % i} for i in range(20000)],
-                                     templates={"T%d" % i: {} for i in range(20000)})
+    yield "text-long", scene([{"text": {"text": "W" * 257}}])
+    # Countless misspellings, as many as fit the fuzzer's largest input: loading stays linear.
+    yield "missing-templates", scene([{"template": "M%d" % i} for i in range(3000)],
+                                     templates={"T%d" % i: {} for i in range(3000)})
     yield "unknown-overrides", scene([{"template": "Row", "overrides": {
-        "gone%d" % i: {"active": False} for i in range(20000)}}],
+        "gone%d" % i: {"active": False} for i in range(2500)}}],
         templates={"Row": {"id": "row", "children": [{"id": "c%d" % i} for i in range(1000)]}})
     yield "sound", scene([{"audio": {"clip": "explosoin", "playOnAwake": True}}])
 
