@@ -39,8 +39,9 @@ const SpriteArt* findSprite(std::string_view name);
 bool hasSprite(std::string_view name);
 // Paints one sprite at `scale` times its design size (times its density).
 Picture paintSprite(const SpriteArt& art, float scale);
-// Paints one sprite into exactly width x height pixels (one repeat of a repeating one).
-Picture paintSprite(const SpriteArt& art, int width, int height);
+// Paints one sprite into exactly width x height pixels (one repeat of a repeating one); with
+// `shortcuts` off every pixel of each shape's box is measured (the same picture, slower).
+Picture paintSprite(const SpriteArt& art, int width, int height, bool shortcuts = true);
 
 // The sprite a particle emitter draws, chosen by its object's name (the scenes name effects
 // "ExplosionParticle", "CoinParticle", "TorpedoFire", "Trail" ...); bubbles when none matches.

@@ -29,14 +29,16 @@ Vec2 vmax(Vec2 a, Vec2 b) {
 namespace shape {
 
 Shape circle(Vec2 c, float r) {
-    return {[c, r](Vec2 p) { return length(p - c) - r; }, {c.x - r, c.y - r}, {c.x + r, c.y + r}};
+    return {
+        [c, r](Vec2 p) { return length(p - c) - r; }, {c.x - r, c.y - r}, {c.x + r, c.y + r}, 1.0f};
 }
 
 Shape ring(Vec2 c, float r, float t) {
     float o = r + t * 0.5f;
     return {[c, r, t](Vec2 p) { return std::abs(length(p - c) - r) - t * 0.5f; },
             {c.x - o, c.y - o},
-            {c.x + o, c.y + o}};
+            {c.x + o, c.y + o},
+            1.0f};
 }
 
 Shape box(Vec2 c, Vec2 half, float radius) {
@@ -46,7 +48,7 @@ Shape box(Vec2 c, Vec2 half, float radius) {
             Vec2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
             return length(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
         },
-        c - half, c + half};
+        c - half, c + half, 1.0f};
 }
 
 Shape ellipse(Vec2 c, Vec2 radii) {
@@ -83,7 +85,7 @@ Shape polygon(std::vector<Vec2> v) {
                 }
                 return s * std::sqrt(d);
             },
-            lo, hi};
+            lo, hi, 1.0f};
 }
 
 Shape capsule(Vec2 a, Vec2 b, float r) {
@@ -92,27 +94,35 @@ Shape capsule(Vec2 a, Vec2 b, float r) {
                 float h = std::clamp(dot(pa, ba) / dot(ba, ba), 0.0f, 1.0f);
                 return length(pa - ba * h) - r;
             },
-            vmin(a, b) - Vec2{r, r}, vmax(a, b) + Vec2{r, r}};
+            vmin(a, b) - Vec2{r, r}, vmax(a, b) + Vec2{r, r}, 1.0f};
 }
 
+// The lesser, the greater or the negation of distances changes no faster than the faster one.
 Shape join(Shape a, Shape b) {
     Vec2 lo = vmin(a.min, b.min), hi = vmax(a.max, b.max);
-    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::min(a(p), b(p)); }, lo, hi};
+    float slope = std::max(a.slope, b.slope);
+    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::min(a(p), b(p)); }, lo, hi,
+            slope};
 }
 
 Shape cut(Shape a, Shape b) {
     Vec2 lo = a.min, hi = a.max;
-    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), -b(p)); }, lo, hi};
+    float slope = std::max(a.slope, b.slope);
+    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), -b(p)); }, lo, hi,
+            slope};
 }
 
 Shape meet(Shape a, Shape b) {
     Vec2 lo = vmax(a.min, b.min), hi = vmin(a.max, b.max);
-    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), b(p)); }, lo, hi};
+    float slope = std::max(a.slope, b.slope);
+    return {[a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), b(p)); }, lo, hi,
+            slope};
 }
 
 Shape grow(Shape a, float by) {
     Vec2 lo = a.min - Vec2{by, by}, hi = a.max + Vec2{by, by};
-    return {[a = std::move(a), by](Vec2 p) { return a(p) - by; }, lo, hi};
+    float slope = a.slope;
+    return {[a = std::move(a), by](Vec2 p) { return a(p) - by; }, lo, hi, slope};
 }
 
 namespace {
@@ -122,6 +132,7 @@ struct Curve {
     std::vector<float> y;
     float step = 0.5f;
     float lo = 0.0f, hi = 0.0f;
+    float slope = 0.0f;  // the steepest of its pieces
     Curve(const std::function<float(float)>& f, float w) {
         std::size_t n = static_cast<std::size_t>(w / step) + 2;
         y.resize(n);
@@ -130,6 +141,9 @@ struct Curve {
         }
         lo = *std::min_element(y.begin(), y.end());
         hi = *std::max_element(y.begin(), y.end());
+        for (std::size_t i = 1; i < n; ++i) {
+            slope = std::max(slope, std::abs(y[i] - y[i - 1]) / step);
+        }
     }
     float at(float x) const {
         float u = std::clamp(x / step, 0.0f, static_cast<float>(y.size() - 2));
@@ -144,13 +158,17 @@ struct Curve {
 Shape below(const std::function<float(float)>& top, float w, float h) {
     auto curve = std::make_shared<Curve>(top, w);
     float lo = curve->lo;
-    return {[curve](Vec2 p) { return curve->at(p.x) - p.y; }, {0.0f, lo - 1.0f}, {w, h}};
+    return {
+        [curve](Vec2 p) { return curve->at(p.x) - p.y; }, {0.0f, lo - 1.0f}, {w, h}, curve->slope};
 }
 
 Shape along(const std::function<float(float)>& f, float w, float h, float t) {
     auto curve = std::make_shared<Curve>(f, w);
     float lo = std::max(0.0f, curve->lo - t - 1.0f), hi = std::min(h, curve->hi + t + 1.0f);
-    return {[curve, t](Vec2 p) { return std::abs(p.y - curve->at(p.x)) - t; }, {0.0f, lo}, {w, hi}};
+    return {[curve, t](Vec2 p) { return std::abs(p.y - curve->at(p.x)) - t; },
+            {0.0f, lo},
+            {w, hi},
+            curve->slope};
 }
 
 Shape arc(Vec2 c, float r, float t, float from, float to) {
@@ -177,7 +195,7 @@ Shape arc(Vec2 c, float r, float t, float from, float to) {
                 Vec2 end = c + Vec2{std::cos(a1) * r, -std::sin(a1) * r};
                 return length(p - end) - t * 0.5f;
             },
-            band.min, band.max};
+            band.min, band.max, 1.0f};
 }
 
 }  // namespace shape
@@ -195,20 +213,20 @@ Painter::Painter(float designWidth, float designHeight, int pixelWidth, int pixe
       iw_(designWidth),
       ih_(designHeight),
       pw_(std::max(1, pixelWidth)),
-      ph_(std::max(1, pixelHeight)),
-      buf_(static_cast<std::size_t>(pw_) * ph_, Color{0, 0, 0, 0}) {
+      ph_(std::max(1, pixelHeight)) {
     scaleX_ = static_cast<float>(pw_) / std::max(designWidth, 1e-6f);
     scaleY_ = static_cast<float>(ph_) / std::max(designHeight, 1e-6f);
     // Edges stay about a pixel soft along the axis that is drawn finer.
     scale_ = std::min(scaleX_, scaleY_);
 }
 
-void Painter::blend(int x, int y, Color c, float coverage) {
+namespace {
+
+[[gnu::always_inline]] inline void blend(Color& d, Color c, float coverage) {
     float a = c.a * coverage;
     if (a <= 0.0f) {
         return;
     }
-    Color& d = buf_[static_cast<std::size_t>(y) * pw_ + x];
     if (a >= 1.0f) {
         d = {c.r, c.g, c.b, 1.0f};
         return;
@@ -223,28 +241,14 @@ void Painter::blend(int x, int y, Color c, float coverage) {
     d.a = out;
 }
 
+}  // namespace
+
 void Painter::fill(const Shape& s, const Paint& paint) {
-    Vec2 lo = off_ + s.min * k_, hi = off_ + s.max * k_;
-    int x0 = std::max(0, static_cast<int>(std::floor(lo.x * scaleX_)) - 1);
-    int y0 = std::max(0, static_cast<int>(std::floor(lo.y * scaleY_)) - 1);
-    int x1 = std::min(pw_ - 1, static_cast<int>(std::ceil(hi.x * scaleX_)) + 1);
-    int y1 = std::min(ph_ - 1, static_cast<int>(std::ceil(hi.y * scaleY_)) + 1);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            Vec2 p{(static_cast<float>(x) + 0.5f) / scaleX_,
-                   (static_cast<float>(y) + 0.5f) / scaleY_};
-            Vec2 q = (p - off_) * (1.0f / k_);
-            float d = s(q) * k_ * scale_;
-            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-            if (coverage > 0.0f) {
-                blend(x, y, paint(q), coverage);
-            }
-        }
-    }
+    fills_.push_back({s, paint, {}, off_, k_});
 }
 
 void Painter::fill(const Shape& s, Color c) {
-    fill(s, [c](Vec2) { return c; });
+    fills_.push_back({s, nullptr, c, off_, k_});
 }
 
 void Painter::fillOutlined(const Shape& s, Color body, Color outline, float outlineWidth) {
@@ -261,26 +265,103 @@ void Painter::fillLit(const Shape& s, Color body, Color outline, float top, floa
 }
 
 void Painter::flood(const Paint& paint) {
-    for (int y = 0; y < ph_; ++y) {
-        for (int x = 0; x < pw_; ++x) {
-            Vec2 p{(static_cast<float>(x) + 0.5f) / scaleX_,
-                   (static_cast<float>(y) + 0.5f) / scaleY_};
-            blend(x, y, paint(p), 1.0f);
+    fills_.push_back({Shape{}, paint, {}, {}, 1.0f});
+}
+
+// One fill over the rows y0..y1 of the picture, held in `band` from row y0. A pixel's coverage
+// comes from the distance at its centre; where one distance shows the next pixels along the row
+// wholly outside (nothing to do) or wholly inside (coverage 1), they are not measured.
+void Painter::paintBand(const Fill& f, int y0, int y1, bool shortcuts,
+                        std::vector<Color>& band) const {
+    auto at = [&](int x, int y) -> Color& {
+        return band[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(pw_) +
+                    static_cast<std::size_t>(x)];
+    };
+    if (!f.shape.distance) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = 0; x < pw_; ++x) {
+                Vec2 p{(static_cast<float>(x) + 0.5f) / scaleX_,
+                       (static_cast<float>(y) + 0.5f) / scaleY_};
+                blend(at(x, y), f.paint(p), 1.0f);
+            }
+        }
+        return;
+    }
+    const Shape& s = f.shape;
+    const Vec2 off = f.offset;
+    const float k = f.k;
+    Vec2 lo = off + s.min * k, hi = off + s.max * k;
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x * scaleX_)) - 1);
+    const int x1 = std::min(pw_ - 1, static_cast<int>(std::ceil(hi.x * scaleX_)) + 1);
+    const int fy0 = std::max(y0, static_cast<int>(std::floor(lo.y * scaleY_)) - 1);
+    const int fy1 = std::min(y1, static_cast<int>(std::ceil(hi.y * scaleY_)) + 1);
+    // Pixels' distances change by at most this much from one pixel to the next along a row; a
+    // skip keeps a quarter pixel and a percent to spare for rounding.
+    const float perPixel = s.slope * scale_ / scaleX_ * 1.01f;
+    const bool skip = shortcuts && perPixel < 1e6f;
+    auto pixelsSure = [&](float margin, int left) {
+        float n = (margin - 0.75f) / perPixel;
+        return n <= 0.0f ? 0 : (n >= static_cast<float>(left) ? left : static_cast<int>(n));
+    };
+    auto point = [&](int x, int y) {
+        Vec2 p{(static_cast<float>(x) + 0.5f) / scaleX_, (static_cast<float>(y) + 0.5f) / scaleY_};
+        return (p - off) * (1.0f / k);
+    };
+    const bool solid = !f.paint;
+    for (int y = fy0; y <= fy1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            Vec2 q = point(x, y);
+            float d = s(q) * k * scale_;
+            float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (coverage > 0.0f) {
+                blend(at(x, y), solid ? f.color : f.paint(q), coverage);
+            }
+            if (!skip) {
+                continue;
+            }
+            if (d > 0.5f) {
+                x += pixelsSure(d, x1 - x);
+            } else if (d < -0.5f) {
+                const int n = pixelsSure(-d, x1 - x);
+                if (solid) {
+                    for (int i = 1; i <= n; ++i) {
+                        blend(at(x + i, y), f.color, 1.0f);
+                    }
+                } else {
+                    for (int i = 1; i <= n; ++i) {
+                        blend(at(x + i, y), f.paint(point(x + i, y)), 1.0f);
+                    }
+                }
+                x += n;
+            }
         }
     }
 }
 
-Picture Painter::finish() const {
+Picture Painter::finish(bool shortcuts) const {
     Picture out;
     out.width = pw_;
     out.height = ph_;
-    out.pixels.resize(buf_.size());
+    out.pixels.resize(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_));
     auto byte = [](float v) {
         return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
-    for (std::size_t i = 0; i < buf_.size(); ++i) {
-        const Color& c = buf_[i];
-        out.pixels[i] = byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+    // Bands of about 64k pixels (1 MB of float pixels), whatever the picture's size.
+    const int rows = std::clamp(65536 / pw_, 1, ph_);
+    std::vector<Color> band(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(rows));
+    for (int y0 = 0; y0 < ph_; y0 += rows) {
+        const int y1 = std::min(ph_, y0 + rows) - 1;
+        const std::size_t n = static_cast<std::size_t>(y1 - y0 + 1) * static_cast<std::size_t>(pw_);
+        std::fill_n(band.begin(), n, Color{0, 0, 0, 0});
+        for (const Fill& f : fills_) {
+            paintBand(f, y0, y1, shortcuts, band);
+        }
+        std::uint32_t* px =
+            out.pixels.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(pw_);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Color& c = band[i];
+            px[i] = byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+        }
     }
     return out;
 }

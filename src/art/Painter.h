@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Shape {
     std::function<float(Vec2)> distance;
     Vec2 min;
     Vec2 max;
+    // How fast the distance can change along x, at most (1 for a true distance; unknown unless
+    // given). A fill steps over the pixels that this proves wholly outside or wholly inside.
+    float slope = std::numeric_limits<float>::infinity();
     float operator()(Vec2 p) const { return distance(p); }
 };
 // A paint: the colour at a point (design units, y down).
@@ -88,10 +92,20 @@ class Painter {
     // Every pixel, by a paint (backgrounds).
     void flood(const Paint& p);
 
-    Picture finish() const;
+    // The picture: the fills so far, in order, painted a band of rows at a time (a band of
+    // float pixels, not a whole picture of them). `shortcuts` off evaluates every pixel of each
+    // fill's box (the same picture, slower: the tests compare the two).
+    Picture finish(bool shortcuts = true) const;
 
   private:
-    void blend(int x, int y, Color c, float coverage);
+    struct Fill {
+        Shape shape;  // no distance: every pixel (a flood)
+        Paint paint;  // none: `color` everywhere
+        Color color;
+        Vec2 offset;
+        float k;
+    };
+    void paintBand(const Fill& f, int y0, int y1, bool shortcuts, std::vector<Color>& band) const;
     float w_, h_;
     float scale_ = 1.0f;  // the finer of the two axes' pixels per design unit
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
@@ -99,7 +113,7 @@ class Painter {
     float k_ = 1.0f;
     float iw_, ih_;
     int pw_, ph_;
-    std::vector<Color> buf_;
+    std::vector<Fill> fills_;
 };
 
 // A vertical gradient paint between two y values.

@@ -1011,10 +1011,10 @@ Picture paintSprite(const SpriteArt& art, float scale) {
     return p.finish();
 }
 
-Picture paintSprite(const SpriteArt& art, int width, int height) {
+Picture paintSprite(const SpriteArt& art, int width, int height, bool shortcuts) {
     Painter p(art.width / static_cast<float>(art.repeat), art.height, width, height);
     art.paint(p);
-    return p.finish();
+    return p.finish(shortcuts);
 }
 
 ParticleLook particleLook(std::string_view name) {

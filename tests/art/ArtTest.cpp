@@ -58,6 +58,29 @@ std::vector<float> greyLook(std::string_view name) {
     return grid;
 }
 
+// The painter steps over pixels a shape's distance proves wholly outside or inside it: every
+// sprite, small, at its size, large and stretched, is the same picture measuring every pixel.
+TEST(Art, ThePaintersShortcutsChangeNoPixel) {
+    const float sizes[][2] = {{0.4f, 0.4f}, {1.0f, 1.0f}, {1.3f, 0.7f}};
+    for (const SpriteArt& s : sprites()) {
+        for (const auto& k : sizes) {
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(k[0]) + " x " +
+                         std::to_string(k[1]));
+            const int w = std::max(
+                1, static_cast<int>(std::lround(s.width / static_cast<float>(s.repeat) * k[0])));
+            const int h = std::max(1, static_cast<int>(std::lround(s.height * k[1])));
+            const Picture quick = paintSprite(s, w, h);
+            const Picture plain = paintSprite(s, w, h, false);
+            ASSERT_EQ(quick.pixels.size(), plain.pixels.size());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < quick.pixels.size(); ++i) {
+                differ += quick.pixels[i] != plain.pixels[i] ? 1 : 0;
+            }
+            ASSERT_EQ(differ, 0u) << "of " << quick.pixels.size() << " pixels";
+        }
+    }
+}
+
 TEST(Art, ThingsToTellApartDifferWithoutTheirColours) {
     const std::vector<std::string_view> names = {"coin",    "rock",  "mine",   "torpedo",
                                                  "warning", "speed", "shield", "sonic",
