@@ -1,5 +1,6 @@
-// The physics budget of a scene: its colliders' pieces and overlapping pairs, counted on the
-// objects built aside, with the work of counting bounded by the budgets themselves.
+// The budgets of a scene: its colliders' pieces and overlapping pairs, counted on the objects
+// built aside, with the work of counting bounded by the budgets themselves; its texts; and what
+// its drawing asks of a frame.
 #include "platform/files/SceneBudget.h"
 
 #include <algorithm>
@@ -7,6 +8,10 @@
 #include <string>
 
 #include "platform/files/SceneMessages.h"
+#include "platform/media/DrawBudget.h"
+#include "platform/media/ParticleEmitter.h"
+#include "platform/media/Screen.h"
+#include "platform/media/SpriteRenderer.h"
 #include "platform/media/Widgets.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConvexPieces.h"
@@ -226,6 +231,108 @@ void checkPhysicsBudget(const Plan& plan, const std::vector<std::unique_ptr<Obje
                    std::to_string(kMaxOverlappingPairs) +
                    " pairs of pieces where they stand (a pile the simulation would crawl "
                    "through); this collider passes that");
+    }
+}
+
+namespace {
+
+// A share of the window from 0 to 1 (a size that is no number draws nothing).
+double share(double part, double whole) {
+    const double k = part / whole;
+    return k > 1.0 ? 1.0 : (k >= 0.0 ? k : 0.0);
+}
+
+std::size_t count(double copies) {
+    const double cap = static_cast<double>(DrawBudget::kMaxCopies) + 1.0;
+    return copies >= 1.0 ? static_cast<std::size_t>(std::min(copies, cap)) : 1;
+}
+
+// What one component draws in a frame, in window areas and copies, as authored.
+DrawLoad drawingOf(const Component& c) {
+    if (!c.enabled || !c.object().activeInHierarchy()) {
+        return {};
+    }
+    constexpr double viewHeight = DrawBudget::kWorldViewHeight;
+    constexpr double viewWidth = viewHeight * Screen::kCanvasWidth / Screen::kCanvasHeight;
+    const Vec3 s = c.node().lossyScale();
+    DrawLoad d;
+    if (const auto* r = dynamic_cast<const SpriteRenderer*>(&c)) {
+        const double w = std::abs(static_cast<double>(r->size.x) * s.x);
+        const double h = std::abs(static_cast<double>(r->size.y) * s.y);
+        d.screens = share(w, viewWidth) * share(h, viewHeight);
+        // A tiled material is cut where its texture repeats, inside the window.
+        const double across = std::abs(r->textureScale.x) * std::min(1.0, viewWidth / w);
+        const double down = std::abs(r->textureScale.y) * std::min(1.0, viewHeight / h);
+        d.copies = count(std::ceil(across) * std::ceil(down));
+    } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(&c);
+               e != nullptr && e->playOnAwake) {
+        const double alive = std::ceil(static_cast<double>(e->rate) * e->lifetime) + e->burst;
+        const double n =
+            std::clamp(alive, 0.0, static_cast<double>(ParticleEmitter::kMaxParticles));
+        d.screens = n * share(e->size, viewWidth) * share(e->size, viewHeight);
+        d.copies = static_cast<std::size_t>(n);
+    } else if (const auto* t = dynamic_cast<const Text*>(&c)) {
+        // A line of glyphs about half as wide as high, drawn twice (outline and fill).
+        const double px = t->fontSize * std::abs(s.y);
+        const double chars = static_cast<double>(t->text.size());
+        d.screens = 2.0 * share(chars * px * 0.55, Screen::kCanvasWidth) *
+                    share(px * 1.2, Screen::kCanvasHeight);
+        d.copies = 2 * t->text.size();
+    } else if (const auto* w = dynamic_cast<const Widget*>(&c)) {
+        const bool drawn =
+            dynamic_cast<const Image*>(w) != nullptr ||
+            (dynamic_cast<const Button*>(w) != nullptr && c.object().get<Image>() == nullptr);
+        if (drawn) {
+            d.screens =
+                share(std::abs(static_cast<double>(w->size.x) * s.x), Screen::kCanvasWidth) *
+                share(std::abs(static_cast<double>(w->size.y) * s.y), Screen::kCanvasHeight);
+            d.copies = 1;
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+DrawLoad measureDrawing(const std::vector<std::unique_ptr<Object>>& objects) {
+    DrawLoad all;
+    for (const auto& o : objects) {
+        for (const auto& c : o->components()) {
+            const DrawLoad d = drawingOf(*c);
+            all.screens += d.screens;
+            all.copies += d.copies;
+        }
+    }
+    return all;
+}
+
+void checkDrawBudget(const Plan& plan, const std::vector<std::unique_ptr<Object>>& objects,
+                     std::vector<SceneProblem>& problems) {
+    DrawLoad all;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const auto& components = objects[i]->components();
+        for (std::size_t k = 0; k < components.size(); ++k) {
+            const DrawLoad d = drawingOf(*components[k]);
+            all.screens += d.screens;
+            all.copies += d.copies;
+            const bool pixels = all.screens > DrawBudget::kMaxScreens;
+            if (!pixels && all.copies <= static_cast<std::size_t>(DrawBudget::kMaxCopies)) {
+                continue;
+            }
+            Bounds at;
+            at.object = i;
+            at.component = k;
+            const std::string what =
+                pixels ? "more than " + std::to_string(static_cast<int>(DrawBudget::kMaxScreens)) +
+                             " times the window's pixels"
+                       : "more than " + std::to_string(DrawBudget::kMaxCopies) +
+                             " copies (sprites, pieces of tiled sprites, particles, glyphs)";
+            report(problems, documentOf(plan, at), pointerOf(plan, at),
+                   "the scene draws " + what +
+                       " a frame at its authored sizes and scales, more than a frame draws (the "
+                       "window leaves out what passes that); this one passes that");
+            return;
+        }
     }
 }
 

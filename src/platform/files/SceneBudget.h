@@ -1,7 +1,7 @@
 // The work a scene's colliders give the simulation, measured on the objects built aside before a
 // load: how many pieces Box2D holds for them, and how many pairs of pieces overlap where the file
 // places them. A pile of overlapping shapes costs the simulation in pairs, whatever the number
-// of objects or bodies that make it.
+// of objects or bodies that make it. Also what the scene's texts and drawing ask of a frame.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,19 @@ PhysicsLoad measurePhysics(const std::vector<std::unique_ptr<Object>>& objects,
 // them.
 void checkPhysicsBudget(const Plan& plan, const std::vector<std::unique_ptr<Object>>& objects,
                         std::vector<SceneProblem>& problems);
+
+// What the scene's drawing asks of a frame at its authored sizes and scales, every object
+// counted (one switched off may be switched on): window areas of pixels, as a 16:9 window shows
+// the world and the canvas, and copies (DrawBudget.h).
+struct DrawLoad {
+    double screens = 0.0;
+    std::size_t copies = 0;
+};
+DrawLoad measureDrawing(const std::vector<std::unique_ptr<Object>>& objects);
+// Reports a scene whose drawing passes the frame's budget, at the component that passes it: the
+// window draws such a scene cut short.
+void checkDrawBudget(const Plan& plan, const std::vector<std::unique_ptr<Object>>& objects,
+                     std::vector<SceneProblem>& problems);
 
 // The characters of the scene's Text widgets.
 std::size_t textBytes(const std::vector<std::unique_ptr<Object>>& objects);

@@ -28,8 +28,9 @@ namespace {
 using scene::Builder;
 
 // Builds the plan aside: objects that belong to no world's list, never woken, destroyed at the end.
+// A check (not a load) also lists a scene the window would draw cut short.
 void buildAside(World& world, const scene::Plan& plan, std::vector<SceneProblem>& problems,
-                bool resolveReferences) {
+                bool resolveReferences, bool drawing) {
     std::vector<std::unique_ptr<Object>> aside;
     aside.reserve(plan.objects.size());
     Builder builder(plan, problems);
@@ -48,6 +49,9 @@ void buildAside(World& world, const scene::Plan& plan, std::vector<SceneProblem>
             scene::checkPhysicsBudget(plan, aside, problems);
             scene::checkTextBudget(plan, aside, problems);
         }
+        if (problems.empty() && drawing) {
+            scene::checkDrawBudget(plan, aside, problems);
+        }
     }
     // Children before parents, as the world unloads.
     while (!aside.empty()) {
@@ -56,17 +60,18 @@ void buildAside(World& world, const scene::Plan& plan, std::vector<SceneProblem>
 }
 
 std::vector<SceneProblem> checkWith(World& world, const scene::Plan& plan,
-                                    std::vector<SceneProblem> problems) {
+                                    std::vector<SceneProblem> problems, bool drawing) {
     // The values of a plan with problems are still checked, but not its references: one that
     // names an object which failed to plan would only repeat that problem.
-    buildAside(world, plan, problems, problems.empty());
+    const bool resolve = problems.empty();
+    buildAside(world, plan, problems, resolve, drawing);
     return problems;
 }
 
 SceneLoadResult loadPlan(World& world, const scene::Plan& plan,
                          std::vector<SceneProblem> problems) {
     SceneLoadResult result;
-    result.problems = checkWith(world, plan, std::move(problems));
+    result.problems = checkWith(world, plan, std::move(problems), false);
     if (!result.problems.empty()) {
         result.error = result.problems.front().text();
         return result;
@@ -144,7 +149,7 @@ std::vector<SceneProblem> SceneLoader::check(const std::filesystem::path& file) 
         scene::Plan plan;
         std::vector<SceneProblem> problems;
         scene::planFile(file, plan, problems);
-        return checkWith(scratch, plan, std::move(problems));
+        return checkWith(scratch, plan, std::move(problems), true);
     } catch (const std::exception& e) {
         return failure(file, e).problems;
     }
@@ -157,7 +162,7 @@ std::vector<SceneProblem> SceneLoader::checkText(std::string_view json,
         scene::Plan plan;
         std::vector<SceneProblem> problems;
         scene::planText(json, file, plan, problems);
-        return checkWith(scratch, plan, std::move(problems));
+        return checkWith(scratch, plan, std::move(problems), true);
     } catch (const std::exception& e) {
         return failure(file, e).problems;
     }

@@ -43,7 +43,9 @@ class SceneLoader {
     static SceneLoadResult loadText(World& world, std::string_view json,
                                     const std::filesystem::path& file);
 
-    // Every problem of a scene file, found by building it aside; no world is touched.
+    // Every problem of a scene file, found by building it aside; no world is touched. Besides
+    // what a load refuses, a check lists a scene that draws more a frame than the window does
+    // (the window loads it and leaves out what passes its budget, DrawBudget.h).
     static std::vector<SceneProblem> check(const std::filesystem::path& file);
     static std::vector<SceneProblem> checkText(std::string_view json,
                                                const std::filesystem::path& file);

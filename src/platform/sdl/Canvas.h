@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Math.h"
+#include "platform/media/DrawBudget.h"
 #include "platform/media/Screen.h"
 
 namespace dd {
@@ -41,7 +42,7 @@ struct CanvasFit {
 // window to its top, whatever the window's shape (a wider window sees more to the sides).
 struct Camera {
     Vec2 centre{};
-    float viewHeight = 10.0f;
+    float viewHeight = DrawBudget::kWorldViewHeight;
 
     float pixelsPerUnit(int windowHeight) const {
         return static_cast<float>(windowHeight) / viewHeight;

@@ -370,6 +370,10 @@ std::size_t SdlBackend::particlesShown() const {
     return impl_->particles.liveParticles();
 }
 
+const DrawBudget& SdlBackend::drawnLastFrame() const {
+    return impl_->budget;
+}
+
 std::size_t SdlBackend::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [name, all] : impl_->textures) {

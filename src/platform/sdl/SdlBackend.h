@@ -15,6 +15,7 @@
 
 #include "platform/Backend.h"
 #include "platform/media/Catalogue.h"
+#include "platform/media/DrawBudget.h"
 #include "platform/media/Input.h"
 #include "platform/sdl/Canvas.h"
 
@@ -88,6 +89,8 @@ class SdlBackend : public Backend {
     // Glyphs of text the last frame drew, and the particles it simulated.
     int glyphsDrawn() const;
     std::size_t particlesShown() const;
+    // What the last frame drew of its budget: window areas, copies, and copies left out.
+    const DrawBudget& drawnLastFrame() const;
     // The pixels of every sprite and glyph strip held, in bytes (4 a pixel).
     std::size_t textureBytes() const;
 

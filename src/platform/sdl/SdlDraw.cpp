@@ -1,6 +1,7 @@
 // The desktop backend's frame, in three passes: the world through the camera (sprites in
 // drawing-layer and order, tiled materials), its particles, then the interface canvas letterboxed
-// over it (images, buttons with a pressed look, texts), each object at its animator's pose.
+// over it (images, buttons with a pressed look, texts), each object at its animator's pose. The
+// copies of the three passes share one budget of pixels and copies a frame (DrawBudget.h).
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +46,7 @@ void SdlBackend::Impl::refreshScene(World& world) {
         seenWorld = &world;
         seenLoads = world.sceneLoads();
         forgetOtherScenesArt(world);
+        overBudgetSaid = false;
     }
     ++frameStamp;
     paintsThisFrame = 0;
@@ -88,14 +90,33 @@ void SdlBackend::Impl::drawSliced(const SdlTexture& tex, const SDL_FRect& dst, f
             SDL_Rect src{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             SDL_FRect d{xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j]};
             if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) {
-                SDL_RenderCopyF(renderer, tex.texture, &src, &d);
+                drawCopy(tex.texture, &src, d);
             }
         }
     }
 }
 
+void SdlBackend::Impl::drawCopy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (budget.take(dst.x, dst.y, dst.w, dst.h)) {
+        SDL_RenderCopyF(renderer, t, src, &dst);
+    }
+}
+
+// The software renderer turns (or flips) the whole picture before it clips it to the window: a
+// turned copy costs the pixels of its bounds wherever it lands.
+void SdlBackend::Impl::drawTurned(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst,
+                                  double angle, SDL_RendererFlip flip) {
+    const double turn = angle * 3.14159265358979323846 / 180.0;
+    const double c = std::abs(std::cos(turn)), s = std::abs(std::sin(turn));
+    const double w = dst.w, h = dst.h;
+    if (budget.takeArea((w * c + h * s) * (w * s + h * c))) {
+        SDL_RenderCopyExF(renderer, t, src, &dst, angle, nullptr, flip);
+    }
+}
+
 void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camera& camera) {
     refreshScene(world);
+    budget.start(fit.windowWidth, fit.windowHeight);
     particles.step(emitters, world.time.frameDelta(), [this](const ParticleEmitter& e) {
         return catalogue->particleLook(e.object().name);
     });
@@ -108,6 +129,18 @@ void SdlBackend::Impl::drawFrame(World& world, const CanvasFit& fit, const Camer
     drawWorld(view);
     drawParticles(view);
     drawCanvas(world, view);
+    if (budget.full() && !overBudgetSaid) {
+        overBudgetSaid = true;
+        const std::string scene =
+            world.currentScene().empty()
+                ? std::string("the scene")
+                : "the scene \"" + std::string(LogName(world.currentScene()).view()) + "\"";
+        Log::warning(
+            "%s draws more than a frame allows (%.0f times the window's pixels or %d "
+            "copies): the last %d of its copies in drawing order are left out",
+            scene.c_str(), DrawBudget::kMaxScreens, DrawBudget::kMaxCopies, budget.skipped());
+    }
+    // The game's own overlay, outside the scene's budget.
     drawAdverts(fit);
 }
 
@@ -166,7 +199,8 @@ std::optional<TiledRun> tiledRun(const SpriteRenderer& r, const SdlTexture& tex,
     float v0 = r.textureOffset.y, v1 = v0 + r.textureScale.y;
     float texelsX = (u1 - u0) * static_cast<float>(tex.width);
     bool exact = v0 == 0.0f && v1 == 1.0f && std::abs(w / texelsX - 1.0f) < 0.02f &&
-                 std::abs(h / static_cast<float>(tex.height) - 1.0f) < 0.02f;
+                 std::abs(h / static_cast<float>(tex.height) - 1.0f) < 0.02f &&
+                 std::abs(c.x) < 1.0e7f && std::abs(c.y) < 1.0e7f && texelsX < 1.0e7f;
     if (!exact) {
         return std::nullopt;
     }
@@ -282,7 +316,10 @@ void SdlBackend::Impl::copyRows(const SdlTexture& tex, int sx, int width, int x,
         }
         SDL_Rect src{sx, top, width, bottom - top};
         SDL_Rect dst{x, y + top, width, bottom - top};
-        SDL_RenderCopy(renderer, tex.texture, &src, &dst);
+        if (budget.take(static_cast<float>(dst.x), static_cast<float>(dst.y),
+                        static_cast<float>(dst.w), static_cast<float>(dst.h))) {
+            SDL_RenderCopy(renderer, tex.texture, &src, &dst);
+        }
         if (unblended) {
             SDL_SetTextureBlendMode(tex.texture, mode);
         }
@@ -358,6 +395,13 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
         const SpriteRenderer& r = *items[i].renderer;
         Placement p = place(r, view);
         float w = p.width, h = p.height;
+        if (!std::isfinite(w) || !std::isfinite(h)) {
+            continue;
+        }
+        if (budget.full()) {
+            budget.takeArea(0.0);  // left out, and no texture is painted for it
+            continue;
+        }
         const SdlTexture* tex = drawnTexture(r, p.sprite, w, h);
         if (tex == nullptr) {
             continue;  // a scene never names a missing sprite: the loader refuses it
@@ -398,11 +442,11 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
                 if (!hiddenWhole) {
                     // The plain copy: the software renderer's rotating path costs several times
                     // more.
-                    SDL_RenderCopyF(renderer, tex->texture, nullptr, &dst);
+                    drawCopy(tex->texture, nullptr, dst);
                 }
             } else {
-                SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst, p.angle, nullptr,
-                                  static_cast<SDL_RendererFlip>(flip));
+                drawTurned(tex->texture, nullptr, dst, p.angle,
+                           static_cast<SDL_RendererFlip>(flip));
             }
             continue;
         }
@@ -421,14 +465,20 @@ void SdlBackend::Impl::drawTiled(const SpriteRenderer& r, const SdlTexture& t, V
         int x = run->x;
         int remaining = run->width;
         int sx = run->sx;
-        while (remaining > 0) {
+        while (remaining > 0 && x < W) {
             int piece = std::min(remaining, tex->width - sx);
-            if (x + piece > 0 && x < W) {
+            if (x + piece > 0) {
                 copyRows(t, sx, piece, x, run->y, alpha);
             }
             x += piece;
             remaining -= piece;
             sx = 0;
+            // Whole repeats left of the window are passed over at once.
+            if (x < 0) {
+                const int whole = std::min(remaining / tex->width, -x / tex->width) * tex->width;
+                x += whole;
+                remaining -= whole;
+            }
         }
         return;
     }
@@ -436,12 +486,25 @@ void SdlBackend::Impl::drawTiled(const SpriteRenderer& r, const SdlTexture& t, V
     float u0 = r.textureOffset.x * repeat, u1 = (r.textureOffset.x + r.textureScale.x) * repeat;
     float v0 = r.textureOffset.y, v1 = v0 + r.textureScale.y;
     float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
-    for (float u = u0; u < u1 - 1e-5f;) {
+    // Only the repeats that reach into the window are visited (from the one at its left edge),
+    // and none once the frame's budget is spent, whatever the tiling.
+    const float perPixel = (u1 - u0) / w;
+    const float firstSeen = std::floor(u0 + (0.0f - left) * perPixel);
+    for (float u = firstSeen > u0 ? firstSeen : u0; u < u1 - 1e-5f && !budget.full();) {
         float uEnd = std::min(u1, std::floor(u) + 1.0f);
+        if (!(uEnd > u)) {
+            break;  // past the float's whole numbers, a repeat is narrower than a pixel
+        }
         float su = u - std::floor(u), eu = uEnd - std::floor(u);
         float x0 = left + (u - u0) / (u1 - u0) * w, x1 = left + (uEnd - u0) / (u1 - u0) * w;
-        for (float v = v0; v < v1 - 1e-5f;) {
+        if (x0 > static_cast<float>(W)) {
+            break;
+        }
+        for (float v = v0; v < v1 - 1e-5f && !budget.full();) {
             float vEnd = std::min(v1, std::floor(v) + 1.0f);
+            if (!(vEnd > v)) {
+                break;
+            }
             float sv = v - std::floor(v), ev = vEnd - std::floor(v);
             // v grows upwards, rows of the texture downwards.
             float y1 = top + h - (v - v0) / (v1 - v0) * h,
@@ -453,7 +516,7 @@ void SdlBackend::Impl::drawTiled(const SpriteRenderer& r, const SdlTexture& t, V
                 std::max(1, static_cast<int>((ev - sv) * static_cast<float>(tex->height)))};
             SDL_FRect dst{std::floor(x0), y0, std::ceil(x1) - std::floor(x0), y1 - y0};
             if (dst.x + dst.w > 0.0f && dst.x < static_cast<float>(W)) {
-                SDL_RenderCopyF(renderer, tex->texture, &src, &dst);
+                drawCopy(tex->texture, &src, dst);
             }
             v = vEnd;
         }
@@ -473,11 +536,14 @@ void SdlBackend::Impl::drawParticles(const FrameView& view) {
             Vec2 c = view.camera.toWindow(p.centre, view.width, view.height);
             tint(tex->texture, p.color);
             SDL_FRect dst{c.x - size * 0.5f, c.y - size * 0.5f, size, size};
+            if (dst.x + size < 0.0f || dst.x > static_cast<float>(view.width) ||
+                dst.y + size < 0.0f || dst.y > static_cast<float>(view.height)) {
+                return;
+            }
             if (p.angle != 0.0f) {
-                SDL_RenderCopyExF(renderer, tex->texture, nullptr, &dst, p.angle, nullptr,
-                                  SDL_FLIP_NONE);
+                drawTurned(tex->texture, nullptr, dst, p.angle, SDL_FLIP_NONE);
             } else {
-                SDL_RenderCopyF(renderer, tex->texture, nullptr, &dst);
+                drawCopy(tex->texture, nullptr, dst);
             }
         });
     }
@@ -489,6 +555,10 @@ void SdlBackend::Impl::drawCanvas(World& world, const FrameView& view) {
     // window; the canvas is letterboxed inside it, so the bars show the world, not black.
     const Button* pressed = world.pressedButton();
     for (const Widget* w : widgets) {
+        if (budget.full()) {
+            budget.takeArea(0.0);
+            continue;
+        }
         const Object& o = w->object();
         // The same rectangle a tap tests.
         const WidgetPlacement at = w->placement();
@@ -566,10 +636,9 @@ void SdlBackend::Impl::drawCanvas(World& world, const FrameView& view) {
                      tex->height};
         dst.w *= fillAmount;
         if (dst.w > 0.0f && look.rotation == 0.0f) {
-            SDL_RenderCopyF(renderer, tex->texture, &src, &dst);
+            drawCopy(tex->texture, &src, dst);
         } else if (dst.w > 0.0f) {
-            SDL_RenderCopyExF(renderer, tex->texture, &src, &dst, -look.rotation, nullptr,
-                              SDL_FLIP_NONE);
+            drawTurned(tex->texture, &src, dst, -look.rotation, SDL_FLIP_NONE);
         }
     }
 }

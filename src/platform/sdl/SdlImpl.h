@@ -16,6 +16,7 @@
 
 #include "platform/Math.h"
 #include "platform/media/Catalogue.h"
+#include "platform/media/DrawBudget.h"
 #include "platform/media/Particles.h"
 #include "platform/sdl/ClipMixer.h"
 #include "platform/sdl/GlyphRows.h"
@@ -143,6 +144,9 @@ struct SdlBackend::Impl {
     // and adverts come on top of the scene's, which are bounded when it loads.
     static constexpr int kMaxGlyphsPerFrame = 8192;
     int glyphsLeft = kMaxGlyphsPerFrame;
+    // Pixels and copies the frame has drawn; a scene that passes them is told once in the log.
+    DrawBudget budget;
+    bool overBudgetSaid = false;
     std::vector<const SpriteRenderer*> renderers;
     std::vector<const Widget*> widgets;
     std::vector<ParticleEmitter*> emitters;
@@ -187,6 +191,10 @@ struct SdlBackend::Impl {
     void drawParticles(const FrameView& view);
     void drawCanvas(World& world, const FrameView& view);
     void drawSliced(const SdlTexture& tex, const SDL_FRect& dst, float canvasScale);
+    // Every copy of the scene's frame goes through these, within the frame's budget.
+    void drawCopy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
+    void drawTurned(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                    SDL_RendererFlip flip);
 
     // The advert overlay (SdlAdverts.cpp).
     void drawAdverts(const CanvasFit& fit);

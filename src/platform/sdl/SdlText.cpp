@@ -186,9 +186,9 @@ void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px,
             pass == 0 ? Color{kTextOutline.r, kTextOutline.g, kTextOutline.b, color.a} : color;
         tint(f->texture, c);
         float pen = left;
-        int budget = glyphsLeft;
+        int glyphs = glyphsLeft;
         for (char ch : text) {
-            if (pen > right || budget <= 0) {
+            if (pen > right || glyphs <= 0 || budget.full()) {
                 break;
             }
             int i = static_cast<unsigned char>(ch) - 32;
@@ -203,12 +203,12 @@ void SdlBackend::Impl::drawText(std::string_view text, float x, float y, int px,
             float off = pass == 0 ? static_cast<float>(f->outline) : 0.0f;
             SDL_FRect dst{pen - off, y - off, static_cast<float>(src.w), static_cast<float>(src.h)};
             if (src.w > 0 && dst.x + dst.w >= 0.0f) {
-                SDL_RenderCopyF(renderer, f->texture, &src, &dst);
-                --budget;
+                drawCopy(f->texture, &src, dst);
+                --glyphs;
             }
             pen += static_cast<float>(glyphAdvance(*f, at));
         }
-        drawn = std::max(drawn, glyphsLeft - budget);
+        drawn = std::max(drawn, glyphsLeft - glyphs);
     }
     glyphsLeft -= drawn;
 }

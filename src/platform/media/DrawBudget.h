@@ -1,0 +1,75 @@
+// What one frame may draw: pixels, as a multiple of the window's area, and copies of a texture.
+// The game's own frames draw a few window areas in a few hundred copies; a scene that asks for
+// far more (thousands of window-sized sprites, say) would take seconds a frame. Drawing goes in
+// one fixed order each frame (the world by layer and order, its particles, then the canvas), so
+// the copies that pass the budget are always the last ones: the same ones, frame after frame.
+// Plain arithmetic, so the scene checker and tests use the same figures as the window.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace dd {
+
+class DrawBudget {
+  public:
+    // The world units the window shows from its bottom to its top, whatever its shape.
+    static constexpr float kWorldViewHeight = 10.0f;
+    // Window areas of pixels a frame draws at most. The game's busiest scene draws about 1.6
+    // (the sea, its layers, the run's objects, particles and text).
+    static constexpr double kMaxScreens = 12.0;
+    // Copies a frame makes at most (sprites, pieces of tiled layers, particles, glyphs). The
+    // game's frames make about 500.
+    static constexpr int kMaxCopies = 16384;
+
+    void start(int windowWidth, int windowHeight) {
+        width_ = static_cast<float>(std::max(1, windowWidth));
+        height_ = static_cast<float>(std::max(1, windowHeight));
+        screen_ = static_cast<double>(width_) * static_cast<double>(height_);
+        drawn_ = 0.0;
+        copies_ = 0;
+        skipped_ = 0;
+        full_ = false;
+    }
+
+    // A copy to the window rectangle x, y, w, h (pixels, top left origin): true when it is
+    // drawn, its pixels inside the window counted. Once one copy does not fit, no later copy
+    // of the frame does.
+    bool take(float x, float y, float w, float h) {
+        float x0 = std::max(0.0f, x), x1 = std::min(width_, x + w);
+        float y0 = std::max(0.0f, y), y1 = std::min(height_, y + h);
+        double area = x1 > x0 && y1 > y0 ? static_cast<double>(x1 - x0) * (y1 - y0) : 0.0;
+        return takeArea(area);
+    }
+    // A copy that costs `area` pixels wherever it lands (a rotated copy: the software renderer
+    // turns the whole picture before it clips).
+    bool takeArea(double area) {
+        if (!full_ && (copies_ >= kMaxCopies || drawn_ + area > kMaxScreens * screen_)) {
+            full_ = true;
+        }
+        if (full_) {
+            ++skipped_;
+            return false;
+        }
+        drawn_ += area;
+        ++copies_;
+        return true;
+    }
+
+    // The frame so far: window areas drawn, copies made and copies left out.
+    double screens() const { return drawn_ / screen_; }
+    int copies() const { return copies_; }
+    int skipped() const { return skipped_; }
+    bool full() const { return full_; }
+
+  private:
+    float width_ = 1.0f;
+    float height_ = 1.0f;
+    double screen_ = 1.0;
+    double drawn_ = 0.0;
+    int copies_ = 0;
+    int skipped_ = 0;
+    bool full_ = false;
+};
+
+}  // namespace dd
