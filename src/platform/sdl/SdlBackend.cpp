@@ -170,6 +170,12 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     // this SDL would show those pixels through an OpenGL texture, loading the GL the software
     // renderer is there to avoid.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // The game reads no typed text, so X's table of compose sequences (thousands of lines, read
+    // and parsed at every start when the window opens its input method) is left empty: about a
+    // tenth of the time to the first frame. One the player names is still read.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         SDL_Quit();
         return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
