@@ -6,6 +6,10 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <thread>
+#define DEEPDASH_PAINT_THREADS 1
+#endif
 
 namespace dd::art {
 
@@ -343,26 +347,50 @@ Picture Painter::finish(bool shortcuts) const {
     out.width = pw_;
     out.height = ph_;
     out.pixels.resize(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_));
-    auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    // Bands of about 32k pixels (half a megabyte of float pixels), whatever the picture's size.
+    const int rows = std::clamp(32768 / pw_, 1, ph_);
+    const int bands = (ph_ + rows - 1) / rows;
+    auto paintBands = [&](int first, int every) {
+        auto byte = [](float v) {
+            return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        std::vector<Color> band(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(rows));
+        for (int b = first; b < bands; b += every) {
+            const int y0 = b * rows;
+            const int y1 = std::min(ph_, y0 + rows) - 1;
+            const std::size_t n =
+                static_cast<std::size_t>(y1 - y0 + 1) * static_cast<std::size_t>(pw_);
+            std::fill_n(band.begin(), n, Color{0, 0, 0, 0});
+            for (const Fill& f : fills_) {
+                paintBand(f, y0, y1, shortcuts, band);
+            }
+            std::uint32_t* px =
+                out.pixels.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(pw_);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Color& c = band[i];
+                px[i] = byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+            }
+        }
     };
-    // Bands of about 64k pixels (1 MB of float pixels), whatever the picture's size.
-    const int rows = std::clamp(65536 / pw_, 1, ph_);
-    std::vector<Color> band(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(rows));
-    for (int y0 = 0; y0 < ph_; y0 += rows) {
-        const int y1 = std::min(ph_, y0 + rows) - 1;
-        const std::size_t n = static_cast<std::size_t>(y1 - y0 + 1) * static_cast<std::size_t>(pw_);
-        std::fill_n(band.begin(), n, Color{0, 0, 0, 0});
-        for (const Fill& f : fills_) {
-            paintBand(f, y0, y1, shortcuts, band);
-        }
-        std::uint32_t* px =
-            out.pixels.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(pw_);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Color& c = band[i];
-            px[i] = byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
-        }
+    int helpers = 0;
+#if defined(DEEPDASH_PAINT_THREADS)
+    // A large picture (a background, the first frame waits for) is painted by up to four
+    // threads, a band each in turn; the fills only read what they hold, so they share them.
+    if (bands >= 8) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        helpers = std::clamp(std::min(cores, bands / 4) - 1, 0, 3);
     }
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= helpers; ++t) {
+        threads.emplace_back(paintBands, t, helpers + 1);
+    }
+#endif
+    paintBands(0, helpers + 1);
+#if defined(DEEPDASH_PAINT_THREADS)
+    for (std::thread& t : threads) {
+        t.join();
+    }
+#endif
     return out;
 }
 
