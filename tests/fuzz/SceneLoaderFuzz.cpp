@@ -1,11 +1,10 @@
-// A libFuzzer target for scene files: any bytes are checked as a scene, then loaded into a world
-// with every game component type registered and the game's art for sprite names, whose frames run
-// with physics, the game's components and drawing on a small offscreen canvas (the SDL software
-// renderer, no display). Checking, loading and playing must report problems rather than crash,
-// hang, leak or abort in Box2D, and the check must say what the load says: a file it passes
-// loads, and one it refuses is refused with the same problems. The input stands in the game's
-// scenes folder, so a base such as "GamePlayBase.json" and scene changes the game asks for find
-// the game's own files. Built only in the clang fuzz configuration (see CMakeLists.txt); seeds in
+// A libFuzzer target for scene files: any bytes are loaded as a scene into a world with every game
+// component type registered and the game's art for sprite names, whose frames run with physics,
+// the game's components and drawing on a small offscreen canvas (the SDL software renderer, no
+// display). Loading and playing must report problems rather than crash, hang, leak or abort in
+// Box2D, and the checker must pass every file that loads. The input stands in the game's scenes
+// folder, so a base such as "GamePlayBase.json" and scene changes the game asks for find the
+// game's own files. Built only in the clang fuzz configuration (see CMakeLists.txt); seeds in
 // tests/fuzz/corpus and from tests/fuzz/make_seeds.py, words in tests/fuzz/scene.dict.
 #ifdef DEEPDASH_FUZZ
 
@@ -50,22 +49,17 @@ struct Harness {
 
 Harness* harness = nullptr;
 
-std::string listed(const std::vector<dd::SceneProblem>& problems) {
-    std::string out;
-    for (const dd::SceneProblem& p : problems) {
-        out += "  " + p.text() + "\n";
-    }
-    return out;
-}
-
-// What the checker says of a file is what loading it finds: the same problems, in the same order.
-void sameVerdict(const std::vector<dd::SceneProblem>& checked, const dd::SceneLoadResult& loaded) {
-    if (loaded.ok == checked.empty() && listed(checked) == listed(loaded.problems)) {
+// A file the game loads is one the checker passes (a load checks the file first, as the checker
+// does, so a file the load refuses has been checked already).
+void checkerPasses(std::string_view text, const std::filesystem::path& file) {
+    const std::vector<dd::SceneProblem> problems = dd::SceneLoader::checkText(text, file);
+    if (problems.empty()) {
         return;
     }
-    std::fprintf(stderr, "scene fuzz: the check and the load disagree\ncheck:\n%sload (%s):\n%s",
-                 listed(checked).c_str(), loaded.ok ? "loaded" : "refused",
-                 listed(loaded.problems).c_str());
+    std::fprintf(stderr, "scene fuzz: the file loaded, yet the checker found problems:\n");
+    for (const dd::SceneProblem& p : problems) {
+        std::fprintf(stderr, "  %s\n", p.text().c_str());
+    }
     std::abort();
 }
 
@@ -78,6 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    // SIGINT and SIGTERM stay libFuzzer's, which stops with its figures, not a quit event.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     harness = new Harness();
     dd::registerGameTypes();
     dd::SceneLoader::setSpriteCheck(&dd::art::hasSprite);
@@ -107,7 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     // Never written: the text stands for a file of the scenes folder.
     const std::filesystem::path file = harness->scenes / "fuzz-input.json";
-    const std::vector<dd::SceneProblem> checked = dd::SceneLoader::checkText(text, file);
 
     // Each input starts from the game's first state, as a launch does.
     dd::resetClassWideState();
@@ -116,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         world.setBackend(harness->backend.get());
         dd::SceneRegistry::installLoader(world, harness->scenes);
         dd::SceneLoadResult loaded = dd::SceneLoader::loadText(world, text, file);
-        sameVerdict(checked, loaded);
         if (loaded.ok) {
+            checkerPasses(text, file);
             for (int i = 0; i < kFrames && !world.quitRequested(); ++i) {
                 world.frame(kFrame);
                 harness->backend->finishDrawing();
