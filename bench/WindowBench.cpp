@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "AllocationCounter.h"
 #include "RunLoop.h"
 #include "ads/HouseAdDeck.h"
+#include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/Registration.h"
 #include "art/Art.h"
@@ -168,17 +170,23 @@ BENCHMARK(BM_DrawMenuFrame)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
-// From nothing to the first frame drawn: SDL, the window, all the art and sound, the scene.
+// From nothing to the first frame of the main menu drawn, as the game opens on it: SDL, the
+// window, the scene "Menu" from the game's scenes and the art its first frame draws (the sound is
+// made after that frame is shown: see BM_MakeAllArtAndSound).
 void BM_StartToFirstFrame(benchmark::State& state) {
     useDummyDrivers();
     registerGameTypes();
     bench::BenchSave save("window");
-    double artMs = 0.0, soundMs = 0.0;
+    double artMs = 0.0;
+    std::size_t sprites = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        resetClassWideState();  // a game as a launch starts it
+        state.ResumeTiming();
         SdlOptions o;
         o.catalogue = &art::catalogue();
         o.offscreen = true;
-        o.mute = false;  // the sound is made too (on the dummy audio driver)
+        o.mute = false;
         std::string why;
         auto backend = SdlBackend::create(o, &why);
         if (!backend) {
@@ -187,18 +195,28 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         }
         World world;
         world.setBackend(backend.get());
-        SceneLoader::load(world, kRunScene);
+        HouseAds ads(world.time, houseAdDeck());
+        HouseAds::install(&ads);
+        AppOptions app;  // no scene asked for: the main menu
+        std::ostringstream err;
+        if (openFirstScene(world, app, std::filesystem::path(DEEPDASH_SOURCE_DIR) / "scenes",
+                           err) != FirstScene::Open) {
+            state.SkipWithError(err.str().c_str());
+            return;
+        }
         world.frame(1.0f / 60.0f);
+        backend->finishDrawing();
         artMs = backend->artMilliseconds();
-        soundMs = backend->soundMilliseconds();
+        sprites = backend->spriteCount();
         state.PauseTiming();
         world.unloadScene();
         world.setBackend(nullptr);
+        HouseAds::install(nullptr);
         backend.reset();
         state.ResumeTiming();
     }
-    state.counters["art_ms"] = artMs;
-    (void)soundMs;  // made after the first frame is shown: see BM_MakeAllArtAndSound
+    state.counters["art_ms"] = artMs;  // the art made when the window opens
+    state.counters["sprites"] = static_cast<double>(sprites);
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
