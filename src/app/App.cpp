@@ -202,7 +202,12 @@ int checkScenes(const std::filesystem::path& dir, std::ostream& out, std::ostrea
             problems += p.more > 0 ? p.more : 1;  // a list cut short counts what it left out
         }
         broken = broken || !found.ok();
-        out << file.filename().string() << ": " << (found.ok() ? "ok" : "broken");
+        // A scene the window would draw cut short loads all the same.
+        const bool loads = found.repeated == 0 &&
+                           std::all_of(found.problems.begin(), found.problems.end(),
+                                       [](const SceneProblem& p) { return p.drawnCutShort; });
+        out << file.filename().string() << ": "
+            << (found.ok() ? "ok" : (loads ? "loads, but is drawn cut short" : "broken"));
         if (found.repeated > 0) {
             out << " (" << found.repeated << (found.repeated == 1 ? " problem" : " problems")
                 << " already listed above)";

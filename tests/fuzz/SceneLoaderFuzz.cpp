@@ -50,9 +50,11 @@ struct Harness {
 Harness* harness = nullptr;
 
 // A file the game loads is one the checker passes (a load checks the file first, as the checker
-// does, so a file the load refuses has been checked already).
+// does, so a file the load refuses has been checked already), but for a scene the window draws
+// cut short, which only a check lists.
 void checkerPasses(std::string_view text, const std::filesystem::path& file) {
-    const std::vector<dd::SceneProblem> problems = dd::SceneLoader::checkText(text, file);
+    std::vector<dd::SceneProblem> problems = dd::SceneLoader::checkText(text, file);
+    std::erase_if(problems, [](const dd::SceneProblem& p) { return p.drawnCutShort; });
     if (problems.empty()) {
         return;
     }

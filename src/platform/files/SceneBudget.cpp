@@ -331,6 +331,9 @@ void checkDrawBudget(const Plan& plan, const std::vector<std::unique_ptr<Object>
                    "the scene draws " + what +
                        " a frame at its authored sizes and scales, more than a frame draws (the "
                        "window leaves out what passes that); this one passes that");
+            if (!problems.empty()) {
+                problems.back().drawnCutShort = true;
+            }
             return;
         }
     }

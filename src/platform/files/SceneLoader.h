@@ -20,6 +20,8 @@ struct SceneProblem {
     std::string message;
     // Set on the last entry of a list cut short: how many problems were found but not listed.
     std::size_t more = 0;
+    // Set on what only a check lists: a scene the game loads, but the window draws cut short.
+    bool drawnCutShort = false;
     // "scenes/Menu.json: /objects/2/components/0/speed: expected a number, got \"fast\""
     std::string text() const;
 };

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -97,7 +96,6 @@ TEST(SceneBudget, TheGameScenesDrawFarInsideTheFrameBudget) {
         SceneLoadResult loaded = SceneLoader::load(tw.world, gameScene(name));
         ASSERT_TRUE(loaded.ok) << loaded.error;
         scene::DrawLoad load = scene::measureDrawing(tw.world.objects());
-        std::printf("%s: %.2f window areas, %zu copies\n", name, load.screens, load.copies);
         // Dims of panels open when the scene starts count whole; a frame of play draws about 3.
         EXPECT_LE(load.screens * 2, DrawBudget::kMaxScreens);
         EXPECT_LE(load.copies * 4, static_cast<std::size_t>(DrawBudget::kMaxCopies));

@@ -208,5 +208,33 @@ TEST(SceneLoadWork, CheckScenesListsWhatALoadWouldRefuse) {
     EXPECT_NE(checked.out.find("GamePlay.json: ok"), std::string::npos) << checked.out;
 }
 
+// A scene that draws more a frame than the window does loads, drawn cut short: the folder check
+// lists it, at the sprite that passes the budget, and says the file loads.
+TEST(SceneLoadWork, CheckScenesListsAPileTheWindowDrawsCutShortThoughItLoads) {
+    TestWorld tw;
+    std::filesystem::path dir = tw.dataDir() / "scenes";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"Menu", "Shop", "GamePlay", "GamePlay02", "GamePlay03"}) {
+        std::ofstream(dir / (std::string(name) + ".json"))
+            << R"({"objects": [{"renderer": {"sprite": "rock"}}]})";
+    }
+    std::string pile;
+    for (int i = 0; i < 200; ++i) {
+        pile +=
+            std::string(i > 0 ? "," : "") + R"({"renderer": {"sprite": "rock", "size": [18, 10]}})";
+    }
+    std::ofstream(dir / "Pile.json") << R"({"objects": [)" + pile + "]}";
+    AppOutcome checked = checkScenes(dir);
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("Pile.json: /objects/12/renderer: the scene draws more than 12 "
+                               "times the window's pixels"),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("Pile.json: loads, but is drawn cut short"), std::string::npos);
+    EXPECT_NE(checked.out.find("GamePlay.json: ok"), std::string::npos);
+    GameArtChecks checks;
+    EXPECT_TRUE(SceneLoader::load(tw.world, dir / "Pile.json"));
+}
+
 }  // namespace
 }  // namespace dd
