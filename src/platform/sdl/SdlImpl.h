@@ -202,7 +202,8 @@ struct SdlBackend::Impl {
     // Text (SdlText.cpp).
     GlyphFont* font(int pixelSize);
     void renderGlyph(GlyphFont& font, int glyph, int outlined);
-    void drawGlyphCell(GlyphFont& font, std::size_t box);
+    SDL_Surface* glyphSurface(GlyphFont& font, int slot);
+    void drawGlyphCell(GlyphFont& font, std::size_t box, SDL_Surface* glyph);
     int glyphAdvance(GlyphFont& font, int glyph);
     std::vector<Uint32> glyphCell;
     void forgetUnusedFonts();

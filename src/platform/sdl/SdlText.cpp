@@ -48,6 +48,22 @@ int SdlBackend::Impl::glyphAdvance(GlyphFont& g, int i) {
     return adv;
 }
 
+// A glyph as SDL_ttf renders it alone (as wide and tall as the text of that one character),
+// white, in the strip's pixel format; null when the font has nothing for it.
+SDL_Surface* SdlBackend::Impl::glyphSurface(GlyphFont& g, int slot) {
+    TTF_SetFontOutline(g.ttf, slot % 2 == 0 ? 0 : g.outline);
+    SDL_Surface* drawn = TTF_RenderGlyph_Blended(g.ttf, static_cast<Uint16>(slot / 2 + 32),
+                                                 SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s =
+        drawn != nullptr ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(drawn);
+    if (s != nullptr && (s->w <= 0 || s->h <= 0)) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
 // A glyph goes into the strip the first time it is drawn: after the glyphs before it, 2 clear
 // pixels after each, a new row where the row would pass the renderer's largest texture. Those
 // before it never move, so when the strip's texture has no room for it a larger one is made
@@ -59,13 +75,11 @@ void SdlBackend::Impl::renderGlyph(GlyphFont& g, int i, int k) {
     }
     g.placed[slot] = true;
     constexpr int kGap = 2;
-    const char ch[2] = {static_cast<char>(i + 32), '\0'};
-    TTF_SetFontOutline(g.ttf, k == 0 ? 0 : g.outline);
-    int w = 0, h = 0;
-    if (TTF_SizeText(g.ttf, ch, &w, &h) != 0 || w <= 0 || h <= 0) {
+    SDL_Surface* s = glyphSurface(g, static_cast<int>(slot));
+    if (s == nullptr) {
         return;  // the font has no such glyph: it takes no room and draws nothing
     }
-    g.boxes.push_back(GlyphBox{w, h});
+    g.boxes.push_back(GlyphBox{s->w, s->h});
     g.slots.push_back(static_cast<std::uint8_t>(slot));
     g.strip = packGlyphRows(g.boxes, maxTextureWidth, kGap);
     if (g.strip.width > g.textureWidth || g.strip.height > g.textureHeight) {
@@ -81,6 +95,7 @@ void SdlBackend::Impl::renderGlyph(GlyphFont& g, int i, int k) {
                                            SDL_TEXTUREACCESS_STATIC, width, height);
         if (t == nullptr) {
             Log::error("cannot make a strip of %dx%d for text: %s", width, height, SDL_GetError());
+            SDL_FreeSurface(s);
             g.boxes.pop_back();
             g.slots.pop_back();
             g.strip = packGlyphRows(g.boxes, maxTextureWidth, kGap);
@@ -94,14 +109,15 @@ void SdlBackend::Impl::renderGlyph(GlyphFont& g, int i, int k) {
         g.textureWidth = width;
         g.textureHeight = height;
         for (std::size_t b = 0; b + 1 < g.boxes.size(); ++b) {
-            drawGlyphCell(g, b);
+            drawGlyphCell(g, b, glyphSurface(g, g.slots[b]));
         }
     }
-    drawGlyphCell(g, g.boxes.size() - 1);
+    drawGlyphCell(g, g.boxes.size() - 1, s);
 }
 
 // Writes one glyph's cell of the strip whole: the glyph and the clear pixels after and below it.
-void SdlBackend::Impl::drawGlyphCell(GlyphFont& g, std::size_t b) {
+// Takes the surface.
+void SdlBackend::Impl::drawGlyphCell(GlyphFont& g, std::size_t b, SDL_Surface* s) {
     constexpr int kGap = 2;
     const GlyphBox& box = g.boxes[b];
     const int slot = g.slots[b];
@@ -109,12 +125,6 @@ void SdlBackend::Impl::drawGlyphCell(GlyphFont& g, std::size_t b) {
     SDL_Rect& at = k == 0 ? g.glyphs[static_cast<std::size_t>(i)].fill
                           : g.glyphs[static_cast<std::size_t>(i)].outline;
     at = SDL_Rect{box.x, box.y, box.w, box.h};
-    TTF_SetFontOutline(g.ttf, k == 0 ? 0 : g.outline);
-    SDL_Surface* drawn =
-        TTF_RenderGlyph_Blended(g.ttf, static_cast<Uint16>(i + 32), SDL_Color{255, 255, 255, 255});
-    SDL_Surface* s =
-        drawn != nullptr ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    SDL_FreeSurface(drawn);
     const int cw = std::min(box.w + kGap, g.textureWidth - box.x);
     const int ch = std::min(box.rowHeight, g.textureHeight - box.y);
     if (cw <= 0 || ch <= 0) {
