@@ -2,6 +2,7 @@
 // A component overrides only the hooks it needs; its fields are set by the scene file.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Math.h"
@@ -40,12 +41,14 @@ class Component {
     // is instantiated from a template).
     virtual void copyExtra(const Component& source) { (void)source; }
 
-    // Hooks, in the order the engine may call them.
+    // Hooks, in the order the engine may call them. The world calls onPhysicsStep and onFrame only
+    // on the components that override them: these two mark the component as one that does not,
+    // so an override never calls them.
     virtual void onAwake() {}
     virtual void onActivate() {}
     virtual void onStart() {}
-    virtual void onPhysicsStep() {}
-    virtual void onFrame() {}
+    virtual void onPhysicsStep() { lacksHooks_ |= kLacksPhysicsStep; }
+    virtual void onFrame() { lacksHooks_ |= kLacksFrame; }
     virtual void onContact(Collider& other) { (void)other; }
     virtual void onPointerDown(const PointerEvent& event) { (void)event; }
     virtual void onPointerUp(const PointerEvent& event) { (void)event; }
@@ -82,7 +85,12 @@ class Component {
         (self->*operation)();
     }
 
+    static constexpr std::uint8_t kLacksPhysicsStep = 1;
+    static constexpr std::uint8_t kLacksFrame = 2;
+
     Object* object_ = nullptr;
+    std::uint32_t slot_ = 0;       // its place among its object's components
+    std::uint8_t lacksHooks_ = 0;  // the hooks found not overridden
     bool awake_ = false;
     bool started_ = false;
     bool startQueued_ = false;

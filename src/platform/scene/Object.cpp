@@ -16,6 +16,7 @@ Object::~Object() = default;
 void Object::attach(std::unique_ptr<Component> component) {
     assert(component && component->object_ == nullptr);
     component->object_ = this;
+    component->slot_ = static_cast<std::uint32_t>(components_.size());
     components_.push_back(std::move(component));
 }
 

@@ -78,6 +78,7 @@ class Object {
     void tellWorld();
 
     World* world_;
+    std::uint64_t serial_ = 0;  // its place in the world's list of objects
     bool activeSelf_ = true;
     bool live_ = true;  // active itself and through every parent
     bool told_ = true;  // the live state the world was last told of

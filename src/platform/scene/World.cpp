@@ -24,6 +24,8 @@ World::World() {
     SequencePool::reserve(kReservedSequenceFrames);
     objects_.reserve(1024);
     pendingStarts_.reserve(1024);
+    physicsStepHooks_.reserve(1024);
+    frameHooks_.reserve(1024);
     // Every string the record will hold is made here, with room for a long clip name, so that
     // a clip played in a running frame, the first or the thousandth, allocates nothing.
     constexpr std::size_t kClipNameRoom = 48;
@@ -46,6 +48,7 @@ World::~World() {
 Object& World::create(std::string name, Node* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
     Object& o = *objects_.back();
+    o.serial_ = nextSerial_++;
     if (parent != nullptr) {
         o.node.setParent(parent, false);
     }
@@ -250,6 +253,7 @@ void World::runStarts() {
         }
         c->started_ = true;
         c->startQueued_ = false;
+        listHooks(*c);
         c->onStart();
     }
     pendingStarts_.resize(keep);
@@ -264,7 +268,8 @@ void World::runPhysics(float dt) {
         if (simulation_ != nullptr) {
             simulation_->beginStep();
         }
-        callLiveComponents<&Component::onPhysicsStep>();
+        callLiveComponents<&Component::onPhysicsStep, Component::kLacksPhysicsStep>(
+            physicsStepHooks_);
         if (simulation_ != nullptr) {
             simulation_->step(Time::kPhysicsStep);
         }
@@ -276,27 +281,56 @@ void World::runPhysics(float dt) {
 }
 
 void World::runFrameHooks() {
-    callLiveComponents<&Component::onFrame>();
+    callLiveComponents<&Component::onFrame, Component::kLacksFrame>(frameHooks_);
 }
 
-template <void (Component::*Hook)()>
-void World::callLiveComponents() {
-    // An object that comes alive during the walk is marked with the walk's id and waits for the
-    // next walk; objects made during it are past `count` and wait too.
-    std::uint64_t walk = ++walkId_;
-    std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& o = *objects_[i];
-        if (o.activatedInWalk == walk || !o.activeInHierarchy()) {
-            continue;
+void World::listHooks(Component& c) {
+    // Components start in scene order mostly, so the place is nearly always the end.
+    auto insert = [&c](std::vector<Component*>& list) {
+        auto before = [](const Component* a, const Component* b) {
+            const std::uint64_t sa = a->object().serial_, sb = b->object().serial_;
+            return sa != sb ? sa < sb : a->slot_ < b->slot_;
+        };
+        if (list.empty() || before(list.back(), &c)) {
+            list.push_back(&c);
+        } else {
+            list.insert(std::upper_bound(list.begin(), list.end(), &c, before), &c);
         }
-        for (std::size_t k = 0; k < o.components().size(); ++k) {
-            Component& c = *o.components()[k];
-            if (c.isLive()) {
-                (c.*Hook)();
-            }
+    };
+    if ((c.lacksHooks_ & Component::kLacksPhysicsStep) == 0) {
+        insert(physicsStepHooks_);
+    }
+    if ((c.lacksHooks_ & Component::kLacksFrame) == 0) {
+        insert(frameHooks_);
+    }
+}
+
+template <void (Component::*Hook)(), std::uint8_t Lacks>
+void World::callLiveComponents(std::vector<Component*>& list) {
+    // An object that comes alive during the walk is marked with the walk's id and waits for the
+    // next walk. Components that start during it are not in the list (nothing starts in a walk).
+    std::uint64_t walk = ++walkId_;
+    const Object* object = nullptr;
+    bool objectRuns = false;
+    std::size_t kept = 0;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *list[i];
+        // Whether an object runs is settled when the walk reaches it, as its components are
+        // one after the other in the list.
+        if (&c.object() != object) {
+            object = &c.object();
+            objectRuns = object->activatedInWalk != walk && object->activeInHierarchy();
+        }
+        if (objectRuns && c.isLive()) {
+            (c.*Hook)();
+        }
+        if ((c.lacksHooks_ & Lacks) == 0) {
+            list[kept++] = &c;
         }
     }
+    assert(list.size() == count && "components join the hooks' lists only between walks");
+    list.resize(kept);
     ++walkId_;
 }
 
@@ -320,6 +354,8 @@ void World::unloadScene() {
     }
     scheduler_.reap();
     std::erase_if(pendingStarts_, [&](Component* c) { return !kept(c->object()); });
+    std::erase_if(physicsStepHooks_, [&](Component* c) { return !kept(c->object()); });
+    std::erase_if(frameHooks_, [&](Component* c) { return !kept(c->object()); });
     if (pressedButton_ != nullptr && !kept(pressedButton_->object())) {
         pressedButton_ = nullptr;
     }

@@ -106,13 +106,21 @@ class World {
     void runStarts();
     void runPhysics(float dt);
     void runFrameHooks();
-    // Calls the hook of every live component of the objects live when the walk starts.
-    template <void (Component::*Hook)()>
-    void callLiveComponents();
-    void destroyObject(Object& o);
+    // Calls the hook of every live component of the objects live when the walk starts, from the
+    // hook's list, and drops from it the components found not to override the hook.
+    template <void (Component::*Hook)(), std::uint8_t Lacks>
+    void callLiveComponents(std::vector<Component*>& list);
+    // A component that has started joins the hooks' lists, in scene order.
+    void listHooks(Component& c);
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> pendingStarts_;
+    // The started components each walk calls, in scene order (objects in the order of objects_,
+    // each object's components in its order): the components that override the hook and those
+    // not yet found not to.
+    std::vector<Component*> physicsStepHooks_;
+    std::vector<Component*> frameHooks_;
+    std::uint64_t nextSerial_ = 0;
     Scheduler scheduler_;
     std::unique_ptr<Simulation> simulation_;
     Backend* backend_ = nullptr;
