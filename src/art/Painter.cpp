@@ -272,6 +272,10 @@ void Painter::flood(const Paint& paint) {
     fills_.push_back({Shape{}, paint, {}, {}, 1.0f});
 }
 
+void Painter::floodRows(const Paint& paint) {
+    fills_.push_back({Shape{}, paint, {}, {}, 1.0f, true});
+}
+
 // One fill over the rows y0..y1 of the picture, held in `band` from row y0. A pixel's coverage
 // comes from the distance at its centre; where one distance shows the next pixels along the row
 // wholly outside (nothing to do) or wholly inside (coverage 1), they are not measured.
@@ -281,6 +285,15 @@ void Painter::paintBand(const Fill& f, int y0, int y1, bool shortcuts,
         return band[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(pw_) +
                     static_cast<std::size_t>(x)];
     };
+    if (!f.shape.distance && f.rows && shortcuts) {
+        for (int y = y0; y <= y1; ++y) {
+            const Color c = f.paint({0.5f / scaleX_, (static_cast<float>(y) + 0.5f) / scaleY_});
+            for (int x = 0; x < pw_; ++x) {
+                blend(at(x, y), c, 1.0f);
+            }
+        }
+        return;
+    }
     if (!f.shape.distance) {
         for (int y = y0; y <= y1; ++y) {
             for (int x = 0; x < pw_; ++x) {

@@ -91,6 +91,9 @@ class Painter {
                  float light = 0.35f, float outlineWidth = 2.0f);
     // Every pixel, by a paint (backgrounds).
     void flood(const Paint& p);
+    // Every pixel, by a paint that changes only down the picture (a vertical gradient): taken
+    // once a row.
+    void floodRows(const Paint& p);
 
     // The picture: the fills so far, in order, painted a band of rows at a time (a band of
     // float pixels, not a whole picture of them). `shortcuts` off evaluates every pixel of each
@@ -104,6 +107,7 @@ class Painter {
         Color color;
         Vec2 offset;
         float k;
+        bool rows = false;  // a flood whose paint changes only down the picture
     };
     void paintBand(const Fill& f, int y0, int y1, bool shortcuts, std::vector<Color>& band) const;
     float w_, h_;

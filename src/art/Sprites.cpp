@@ -502,7 +502,7 @@ void sparkle(Painter& p) {
 
 void seaFar(Painter& p) {
     float w = p.width(), h = p.height();
-    p.flood(vertical(kSeaTop, kSeaBottom, 0.0f, h));
+    p.floodRows(vertical(kSeaTop, kSeaBottom, 0.0f, h));
     // Light rays from the top, faint.
     for (int i = 0; i < 7; ++i) {
         float x = w * (static_cast<float>(i) + 0.3f + 0.4f * noise(i)) / 7.0f;
