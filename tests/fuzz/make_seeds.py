@@ -64,6 +64,10 @@ def seeds():
     yield "unknown-overrides", scene([{"template": "Row", "overrides": {
         "gone%d" % i: {"active": False} for i in range(2500)}}],
         templates={"Row": {"id": "row", "children": [{"id": "c%d" % i} for i in range(1000)]}})
+    # 2,000 window-sized pictures: they load, and a frame draws only what fits its budget.
+    yield "screens", scene([{"template": "Screens"} for _ in range(20)],
+                           templates={"Screens": {"children": [
+                               {"image": {"sprite": "panel", "size": [1280, 720]}}] * 100}})
     yield "sound", scene([{"audio": {"clip": "explosoin", "playOnAwake": True}}])
 
 
