@@ -20,6 +20,10 @@ TYPES = {
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # HTTP/1.1: chromium keeps an HTTP/1.0 answer out of its cache, so every later request for
+    # the file (the service worker's own install among them) downloaded it again instead of
+    # getting a 304 for it.
+    protocol_version = "HTTP/1.1"
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
     zipped = {}
 

@@ -139,6 +139,7 @@
     deepdashFirstFrame: function () {
       note.hidden = true;
       window.deepdashFirstFrameMs = performance.now();
+      setTimeout(registerWorker, 0);
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -172,9 +173,13 @@
     start();
   }
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("deepdash: no offline copy", e));
-    });
+  // The offline copy: the service worker is registered once the game has drawn its first frame,
+  // so its install finds every file the game loaded in the browser's HTTP cache (a 304 each, no
+  // second download) and takes nothing from the game's start. The page never waits for it.
+  let workerWanted = "serviceWorker" in navigator && location.protocol !== "file:";
+  function registerWorker() {
+    if (!workerWanted) return;
+    workerWanted = false;
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("deepdash: no offline copy", e));
   }
 })();
