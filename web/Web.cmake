@@ -4,13 +4,10 @@
 find_program(DEEPDASH_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(DEEPDASH_NODE NAMES node nodejs REQUIRED)
 
-# SDL2_ttf (and SDL2_mixer, where the build uses it) built statically name only their -static
-# targets.
-foreach(lib SDL2_ttf SDL2_mixer)
-  if(TARGET ${lib}::${lib}-static AND NOT TARGET ${lib}::${lib})
-    add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
-  endif()
-endforeach()
+# SDL2_ttf built statically names only its -static target.
+if(TARGET SDL2_ttf::SDL2_ttf-static AND NOT TARGET SDL2_ttf::SDL2_ttf)
+  add_library(SDL2_ttf::SDL2_ttf ALIAS SDL2_ttf::SDL2_ttf-static)
+endif()
 
 # Where the packed files sit in the browser's file system: the font (cut down, below) and the
 # scenes (found as <source dir>/scenes).

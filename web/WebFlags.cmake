@@ -5,7 +5,7 @@ if(NOT DEEPDASH_WEB_DEPS)
 endif()
 list(PREPEND CMAKE_FIND_ROOT_PATH ${DEEPDASH_WEB_DEPS})
 # The packages of this prefix, also when an earlier configure of this build found another one.
-foreach(pkg SDL2 SDL2_ttf SDL2_mixer box2d freetype)
+foreach(pkg SDL2 SDL2_ttf box2d freetype)
   set(${pkg}_DIR ${DEEPDASH_WEB_DEPS}/lib/cmake/${pkg} CACHE PATH "built for the browser" FORCE)
 endforeach()
 foreach(pkg nlohmann_json CLI11)

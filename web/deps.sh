@@ -19,9 +19,9 @@ say() { echo "deepdash web: $*" >&2; }
 # installs them), so the browser gets the same library code as the desktop.
 declare -A dev=(
   [box2d]=libbox2d-dev [sqlite3]=libsqlite3-dev [zlib]=zlib1g-dev [freetype]=libfreetype-dev
-  [libsdl2]=libsdl2-dev [libsdl2-ttf]=libsdl2-ttf-dev [libsdl2-mixer]=libsdl2-mixer-dev
+  [libsdl2]=libsdl2-dev [libsdl2-ttf]=libsdl2-ttf-dev
 )
-order=(zlib sqlite3 box2d freetype libsdl2 libsdl2-ttf libsdl2-mixer)
+order=(zlib sqlite3 box2d freetype libsdl2 libsdl2-ttf)
 declare -A version
 for src in "${order[@]}"; do
   v="$(dpkg-query -W -f='${source:Version}' "${dev[$src]}" 2>/dev/null || true)"
@@ -165,7 +165,7 @@ FT
 emcmake_install freetype "$ft" -DCMAKE_C_FLAGS="-Os" -DCMAKE_BUILD_TYPE=MinSizeRel -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-# SDL and its two helpers for size, without the parts a page has no use for (haptics, sensors,
+# SDL and its text helper for size, without the parts a page has no use for (haptics, sensors,
 # power, locale, HID devices).
 emcmake_install sdl2 "$(srcdir libsdl2)" -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_THREADS=OFF -DSDL_TEST=OFF -DSDL_STATIC_PIC=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
@@ -173,10 +173,7 @@ emcmake_install sdl2 "$(srcdir libsdl2)" -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL_SHA
 emcmake_install sdl2_ttf "$(srcdir libsdl2-ttf)" -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
   -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-emcmake_install sdl2_mixer "$(srcdir libsdl2-mixer)" -DCMAKE_BUILD_TYPE=MinSizeRel -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON \
-  -DSDL2MIXER_INSTALL=ON -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+
 
 # The header-only libraries: Debian's -dev headers and CMake files serve as they are.
 cp -r /usr/include/nlohmann /usr/include/CLI "$prefix/include/"

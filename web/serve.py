@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Serves the web folder on 127.0.0.1 for playing and for the browser checks: the right types
-(.wasm for streaming compilation, the manifest), gzip when the browser takes it, and revalidation
-on every load (an unchanged file costs a 304) so a new build is seen at once.
+(.wasm for streaming compilation, the manifest), gzip when the browser takes it, revalidation
+on every load (an unchanged file costs a 304) so a new build is seen at once, and cross-origin
+isolation (a fine clock for the figures).
   serve.py DIR [--port N]    (port 0 picks a free one; the chosen port is printed)
 """
 import argparse
@@ -29,6 +30,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
+        # A cross-origin isolated page (every file here is of this origin) has the browser's fine
+        # clock: the frame figures are read in microseconds, not in coarse tenths of a millisecond.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
     def do_GET(self):

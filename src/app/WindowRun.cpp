@@ -35,6 +35,11 @@ namespace dd {
 
 namespace {
 
+bool settingsOpen(World& world) {
+    SettingsPanel* settings = world.findObjectOfType<SettingsPanel>();
+    return settings != nullptr && settings->isOpen();
+}
+
 bool runUnderWay(World& world) {
     LevelManager* level = world.findObjectOfType<LevelManager>();
     return level != nullptr && level->isLive() && level->levelGenerator != nullptr &&
@@ -258,6 +263,8 @@ class WindowGame {
         if (o_.autoplay) {
             demo_.beforeFrame(world_);  // with --autoplay the window is a demo
         }
+        // The settings panel covers the banner's place at the top: the strip waits beneath it.
+        ads_.setBannerCovered(settingsOpen(world_));
         world_.frame(clampFrameTime(now - last_));
         ads_.update();
         // A card covers the game: a run behind it pauses as for a lost focus.
@@ -310,6 +317,7 @@ class WindowGame {
     // The focus lost, a pad's Start, or the page hidden: a run pauses.
     void pauseForFocus() { pausedByFocus_ = pauseForLostFocus(world_) || pausedByFocus_; }
     bool runIsUnderWay() { return runUnderWay(world_); }
+    bool settingsAreOpen() { return settingsOpen(world_); }
     // Where a tap on the named button lands, in drawing pixels, while it is shown and takes taps.
     bool locateButton(const char* name, float& x, float& y) const {
         const Object* o = world_.find(name);
@@ -386,6 +394,7 @@ int runWindow(const AppOptions& o, const std::filesystem::path& scenes, std::ost
         [g = shared] {
             bool more = g->frame();
             web::setRunUnderWay(more && g->runIsUnderWay());
+            web::setPanelOpen(more && g->settingsAreOpen());
             return more;
         },
         [g = shared, &out]() mutable {

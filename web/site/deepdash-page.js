@@ -130,6 +130,9 @@
       window.deepdashReadyMs = performance.now();
     },
     deepdashSaveChanged: writeSave,
+    deepdashPanelOpen: function (on) {
+      document.body.dataset.panel = on ? "on" : "off";
+    },
     deepdashRunUnderWay: function (on) {
       runUnderWay = on;
       document.body.dataset.run = on ? "on" : "off";

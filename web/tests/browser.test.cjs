@@ -199,14 +199,33 @@ test("a touch on play, then on the dive control starts a run, and a held touch r
   await context.close();
 });
 
-test("a hidden page pauses the run and its sound, and the save is written back", async () => {
+// The screen's wake locks the page takes, counted: the browser's own, watched through its request.
+function countWakeLocks() {
+  const wakeLock = navigator.wakeLock;
+  const request = wakeLock.request.bind(wakeLock);
+  window.wakeLocks = { held: 0, most: 0 };
+  wakeLock.request = async (type) => {
+    const lock = await request(type);
+    window.wakeLocks.held++;
+    window.wakeLocks.most = Math.max(window.wakeLocks.most, window.wakeLocks.held);
+    lock.addEventListener("release", () => window.wakeLocks.held--);
+    return lock;
+  };
+}
+const wakeLocksHeld = (page, n) =>
+  page.waitForFunction((n) => window.wakeLocks.held === n, n, { timeout: 5000 });
+
+test("a hidden page pauses the run and its sound, the screen stays awake only through a run", async () => {
   const url = await serve(site);
   const context = await browser.newContext(PHONE);
+  await context.addInitScript(countWakeLocks);
   const page = await open(context, url);
   const touch = await fingers(page);
   await touch.tap(1, await button(page, "PlayButton"));
+  assert.strictEqual(await page.evaluate(() => window.wakeLocks.held), 0, "the screen is kept awake before a run");
   await touch.tap(1, await button(page, "PlayTrigger"));
   await page.waitForFunction(() => document.body.dataset.run === "on", null, { timeout: 10000 });
+  await wakeLocksHeld(page, 1);
   await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
   const visibility = (hidden) =>
     page.evaluate((hidden) => {
@@ -216,9 +235,63 @@ test("a hidden page pauses the run and its sound, and the save is written back",
     }, hidden);
   await visibility(true);
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended", null, { timeout: 5000 });
+  await wakeLocksHeld(page, 0);
   await visibility(false);
-  await button(page, "ResumeButton", 5000);  // the pause menu waits for the player
+  const resume = await button(page, "ResumeButton", 5000);  // the pause menu waits for the player
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 });
+  await page.waitForTimeout(500);
+  assert.strictEqual(await page.evaluate(() => window.wakeLocks.held), 0, "the screen is kept awake on the pause menu");
+  await touch.tap(1, resume);
+  await wakeLocksHeld(page, 1);
+  assert.strictEqual(await page.evaluate(() => window.wakeLocks.most), 1, "more than one wake lock at once");
+  await context.close();
+});
+
+// The pixels of the banner strip's place at the top centre (the interface is fitted to the
+// page's height and centred) that are near white: the banner's text.
+async function bannerText(page) {
+  const { width, height } = page.viewportSize();
+  const s = height / 720;
+  const clip = { x: width / 2 - 180 * s, y: 8 * s, width: 360 * s, height: 56 * s };
+  const d = await pixels(page, await page.screenshot({ clip }), "raw");
+  let n = 0;
+  for (let i = 0; i < d.length; i += 4) if (d[i] > 220 && d[i + 1] > 220 && d[i + 2] > 220) n++;
+  return n;
+}
+
+test("the fullscreen button goes fullscreen, and it and the banner keep out of the settings panel and a run", async () => {
+  const url = await serve(site);
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, url);
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById("fullscreen")).display !== "none");
+  await button(page, "SettingsButton");
+  assert.ok(await shown(), "no fullscreen button on the menu");
+  await page.tap("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+  await page.tap("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+
+  const deadline = Date.now() + 10000;
+  while ((await bannerText(page)) < 30 && Date.now() < deadline) await page.waitForTimeout(250);
+  assert.ok((await bannerText(page)) >= 30, "no banner on the menu");
+  const touch = await fingers(page);
+  await touch.tap(1, await button(page, "SettingsButton"));
+  const close = await button(page, "SettingsClose");
+  await page.waitForTimeout(800);
+  if (shots) fs.writeFileSync(path.join(shots, "web-settings.png"), await page.screenshot());
+  assert.ok(!(await shown()), "the fullscreen button is over the settings panel");
+  assert.ok((await bannerText(page)) < 5, "the banner is over the settings panel");
+  await touch.tap(1, close);
+  await button(page, "PlayButton");
+  await page.waitForTimeout(500);
+  assert.ok(await shown(), "the fullscreen button stays away after the settings");
+  assert.ok((await bannerText(page)) >= 30, "the banner stays away after the settings");
+
+  await touch.tap(1, await button(page, "PlayButton"));
+  await touch.tap(1, await button(page, "PlayTrigger"));
+  await page.waitForFunction(() => document.body.dataset.run === "on", null, { timeout: 10000 });
+  assert.ok(!(await shown()), "the fullscreen button is over the run");
+  assert.deepStrictEqual(page.errors, []);
   await context.close();
 });
 

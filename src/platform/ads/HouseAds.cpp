@@ -204,7 +204,7 @@ AdOverlay HouseAds::overlay() {
     advance();
     AdOverlay o;
     o.testMode = testMode_;
-    if (bannerShown_ && enabled_) {
+    if (bannerShown_ && enabled_ && !bannerCovered_) {
         auto turns =
             static_cast<std::size_t>(std::max(0.0, now() - bannerSince_) / kBannerCardSeconds);
         o.banner = &deck_[(bannerFirstCard_ + turns) % deck_.size()];

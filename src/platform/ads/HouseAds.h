@@ -13,7 +13,8 @@
 //   kCardSeconds (kVideoSeconds for the rewarded video). Closed early it reports Skipped, after its
 //   time Finished. The game runs on beneath it: no card waits for anything or gates anything.
 // - Banner: once shown it stays, a strip at the top centre (or bottom centre) showing one card of
-//   the deck after another, kBannerCardSeconds each. It takes no presses.
+//   the deck after another, kBannerCardSeconds each. It takes no presses, and is not drawn while
+//   a panel of the game covers its place.
 // - Disabled (--no-ads): never ready; every show, banner and start request is dropped and counted,
 //   and so is a request the game gave up because nothing was ready (requestRefused).
 // - gameId and test mode are only remembered (test mode labels the cards "Test advert").
@@ -115,6 +116,10 @@ class HouseAds final : public VideoAdKit, public PressOverlay {
     // the kit was next asked: the next card's load starts when the last one closed by itself.
     void update() { advance(); }
 
+    // A panel of the game over the banner's place (the settings) covers the strip: it is not
+    // drawn while covered and comes back as it would have been, its cards turning meanwhile.
+    void setBannerCovered(bool covered) { bannerCovered_ = covered; }
+
     // Drawing and input.
     AdOverlay overlay();
     BannerPosition bannerPosition() const { return bannerPosition_; }
@@ -179,6 +184,7 @@ class HouseAds final : public VideoAdKit, public PressOverlay {
     std::string cardPlacement_;
 
     bool bannerShown_ = false;
+    bool bannerCovered_ = false;
     std::size_t bannerFirstCard_ = 0;
     double bannerSince_ = 0.0;
     BannerPosition bannerPosition_ = BannerPosition::TopCenter;

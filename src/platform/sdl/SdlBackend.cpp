@@ -627,12 +627,23 @@ void SdlBackend::present() {
         return;
     }
     SDL_RenderPresent(impl_->renderer);
-    if (firstShownMs_ < 0.0) {
+    const bool shownBefore = shownOnce_;
+    if (!shownOnce_) {
+        shownOnce_ = true;
         firstShownMs_ = millisecondsSinceProcessStart();
     }
+#ifdef __EMSCRIPTEN__
+    // A page shows the frame only once the frame function has returned: the sound is made in the
+    // second frame, so the first is on screen without waiting for it (the browser keeps the
+    // sound off until the first tap anyway).
+    if (wantSound_ && shownBefore) {
+        makeSound();
+    }
+#else
     if (wantSound_) {
         makeSound();
     }
+#endif
 #ifndef __EMSCRIPTEN__  // the browser paces the frames itself
     if (!vsync_) {
         double next = lastPresent_ + 1.0 / kFrameCap;

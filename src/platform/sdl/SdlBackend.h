@@ -133,6 +133,7 @@ class SdlBackend : public Backend {
     double artMs_ = 0.0;
     double soundMs_ = 0.0;
     double firstShownMs_ = -1.0;
+    bool shownOnce_ = false;
 };
 
 }  // namespace dd

@@ -25,6 +25,10 @@ EM_JS(void, pageRunUnderWay, (int on), {
     if (Module.deepdashRunUnderWay)
         Module.deepdashRunUnderWay(on != 0);
 });
+EM_JS(void, pagePanelOpen, (int on), {
+    if (Module.deepdashPanelOpen)
+        Module.deepdashPanelOpen(on != 0);
+});
 
 namespace dd::web {
 
@@ -40,12 +44,17 @@ std::function<void()>& onHidden() {
     return hidden;
 }
 
-// The save folder and what its files looked like when they were last written back.
+// The save folder and what its files looked like when they were last written back. Reading the
+// folder costs more than the rest of a frame's web work, so the frames look at it a few times a
+// second; the page hidden or closed and the last frame look at once.
 struct SaveWatch {
     std::filesystem::path folder;
     std::uint64_t seen = 0;
     bool watching = false;
+    double lookedAt = 0.0;  // ms on the page's clock
 };
+
+constexpr double kSaveLookMs = 250.0;
 
 SaveWatch& saveWatch() {
     static SaveWatch w;
@@ -95,7 +104,9 @@ void step(void* arg) {
         first = false;
         pageFirstFrame();
     }
-    syncSaveIfChanged();
+    if (SaveWatch& w = saveWatch(); emscripten_get_now() - w.lookedAt >= kSaveLookMs) {
+        syncSaveIfChanged();
+    }
     if (!more) {
         emscripten_cancel_main_loop();
         if (loop->done) {
@@ -107,6 +118,7 @@ void step(void* arg) {
 }
 
 bool runState = false;
+bool panelState = false;
 
 WidgetLocator& widgetLocator() {
     static WidgetLocator locate;
@@ -138,6 +150,7 @@ void syncSaveIfChanged() {
     if (!w.watching) {
         return;
     }
+    w.lookedAt = emscripten_get_now();
     std::uint64_t now = fingerprint(w.folder);
     if (now == w.seen) {
         return;
@@ -153,6 +166,14 @@ void setRunUnderWay(bool underWay) {
     }
     runState = underWay;
     pageRunUnderWay(underWay ? 1 : 0);
+}
+
+void setPanelOpen(bool open) {
+    if (open == panelState) {
+        return;
+    }
+    panelState = open;
+    pagePanelOpen(open ? 1 : 0);
 }
 
 void setWidgetLocator(WidgetLocator locate) {

@@ -171,6 +171,21 @@ TEST(HouseAds, TheBannerStaysAtTheTopAndTurnsItsCards) {
     EXPECT_NE(k.ads.overlay().banner, first);
 }
 
+TEST(HouseAds, ACoveredBannerIsNotDrawnAndComesBackWithItsCardsTurnedMeanwhile) {
+    Kit k;
+    k.wait(HouseAds::kLoadSeconds + 0.05f);
+    k.ads.showBanner("Banner");
+    const AdCard* first = k.ads.overlay().banner;
+    ASSERT_NE(first, nullptr);
+    k.ads.setBannerCovered(true);
+    EXPECT_EQ(k.ads.overlay().banner, nullptr);
+    k.wait(HouseAds::kBannerCardSeconds);
+    EXPECT_EQ(k.ads.overlay().banner, nullptr);
+    k.ads.setBannerCovered(false);
+    EXPECT_NE(k.ads.overlay().banner, nullptr);
+    EXPECT_NE(k.ads.overlay().banner, first) << "the cards turned while it was covered";
+}
+
 TEST(HouseAds, SwitchedOffNothingIsEverReadyAndEveryRequestIsDropped) {
     Kit k;
     k.ads.setEnabled(false);
