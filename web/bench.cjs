@@ -98,13 +98,14 @@ function serve(dir) {
     await page.waitForTimeout(2000);
     const c0 = await page.evaluate(() => Module.ccall("deepdash_frame_count", "number", [], []));
     await page.waitForTimeout(wait);
+    const fine = await page.evaluate(() => crossOriginIsolated);
     const f = await page.evaluate(() => ({
       median: Module.ccall("deepdash_frame_work_ms", "number", ["number"], [0.5]),
       p90: Module.ccall("deepdash_frame_work_ms", "number", ["number"], [0.9]),
       frames: Module.ccall("deepdash_frame_count", "number", [], []),
       seconds: performance.now() / 1000,
     }));
-    console.log(`frame_work_ms ${what}: median ${f.median.toFixed(3)} (target 0.6), 90th percentile ${f.p90.toFixed(3)}, ${((f.frames - c0) / (wait / 1000)).toFixed(0)} frames a second`);
+    console.log(`frame_work_ms ${what}: median ${f.median.toFixed(3)} (target 0.6), 90th percentile ${f.p90.toFixed(3)}, ${((f.frames - c0) / (wait / 1000)).toFixed(0)} frames a second${fine ? "" : " (a coarse clock: the page is not cross-origin isolated)"}`);
     await context.close();
   }
   await browser.close();

@@ -632,18 +632,17 @@ void SdlBackend::present() {
         shownOnce_ = true;
         firstShownMs_ = millisecondsSinceProcessStart();
     }
+    // A page shows the frame only once the frame function has returned: there the sound is made
+    // in the second frame, so the first is on screen without waiting for it (the browser keeps
+    // the sound off until the first tap anyway).
 #ifdef __EMSCRIPTEN__
-    // A page shows the frame only once the frame function has returned: the sound is made in the
-    // second frame, so the first is on screen without waiting for it (the browser keeps the
-    // sound off until the first tap anyway).
-    if (wantSound_ && shownBefore) {
-        makeSound();
-    }
+    constexpr bool kShownOnReturn = true;
 #else
-    if (wantSound_) {
+    constexpr bool kShownOnReturn = false;
+#endif
+    if (wantSound_ && (shownBefore || !kShownOnReturn)) {
         makeSound();
     }
-#endif
 #ifndef __EMSCRIPTEN__  // the browser paces the frames itself
     if (!vsync_) {
         double next = lastPresent_ + 1.0 / kFrameCap;
