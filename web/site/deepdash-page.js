@@ -159,18 +159,24 @@
   }
 
   // One tab at a time plays on the save: a second one says so instead of playing on a copy
-  // whose progress one of them would overwrite.
+  // whose progress one of them would overwrite, and starts by itself once the other one is
+  // gone (a closing tab lets go of the save a moment after it has disappeared).
   if (navigator.locks && navigator.locks.request) {
+    const held = () => new Promise(() => {});  // for as long as this page lives
     navigator.locks.request("deepdash-save", { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        show("Deep Dash is already open in another tab or window. Close it, then play here.", {
-          label: "Play here",
-          run: () => location.reload(),
-        });
-        return;
+      if (lock) {
+        start();
+        return held();
       }
-      start();
-      return new Promise(() => {});  // held for as long as this page lives
+      show("Deep Dash is already open in another tab or window. Close it, then play here.", {
+        label: "Play here",
+        run: () => location.reload(),
+      });
+      navigator.locks.request("deepdash-save", () => {
+        note.textContent = "Loading Deep Dash\u2026";
+        start();
+        return held();
+      });
     });
   } else {
     start();
