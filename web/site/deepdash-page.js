@@ -182,13 +182,20 @@
     start();
   }
 
-  // The offline copy: the service worker is registered once the game has drawn its first frame,
-  // so its install finds every file the game loaded in the browser's HTTP cache (a 304 each, no
-  // second download) and takes nothing from the game's start. The page never waits for it.
+  // The offline copy. On a first visit the service worker is registered once the game has drawn
+  // its first frame, so its install finds every file the game loaded in the browser's HTTP cache
+  // (a 304 each, no second download) and takes nothing from the game's start. A page the worker
+  // already serves registers it (the check for a new version) on load, before the game's frames
+  // run: chromium left a check made from a page busy with its frames pending for about a minute,
+  // and the worker's other work (a new version taking over, a reload it serves) waited behind it.
+  // The page never waits for the worker.
   let workerWanted = "serviceWorker" in navigator && location.protocol !== "file:";
   function registerWorker() {
     if (!workerWanted) return;
     workerWanted = false;
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("deepdash: no offline copy", e));
+  }
+  if (workerWanted && navigator.serviceWorker.controller) {
+    window.addEventListener("load", registerWorker);
   }
 })();
