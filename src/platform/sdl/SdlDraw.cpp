@@ -212,14 +212,18 @@ std::optional<TiledRun> tiledRun(const SpriteRenderer& r, const SdlTexture& tex,
     return run;
 }
 
-// A plain copy SDL makes without scaling: its whole-pixel rectangle (SDL's software renderer
-// cuts the fractions of a copy's rectangle off), or nothing.
+// A plain copy made without scaling: its whole-pixel rectangle (SDL's software renderer cuts the
+// fractions of a copy's rectangle off) when that is within a pixel of the texture's size, as the
+// texture was painted for; at the texture's own size, which costs several times less than SDL
+// stretching it by that pixel. Nothing when it is drawn at another size.
 std::optional<SDL_Rect> exactRect(const SdlTexture& tex, const SDL_FRect& dst) {
     SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                static_cast<int>(dst.h)};
-    if (d.w != tex.width || d.h != tex.height) {
+    if (std::abs(d.w - tex.width) > 1 || std::abs(d.h - tex.height) > 1) {
         return std::nullopt;
     }
+    d.w = tex.width;
+    d.h = tex.height;
     return d;
 }
 
