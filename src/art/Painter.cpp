@@ -279,8 +279,7 @@ void Painter::floodRows(const Paint& paint) {
 // One fill over the rows y0..y1 of the picture, held in `band` from row y0. A pixel's coverage
 // comes from the distance at its centre; where one distance shows the next pixels along the row
 // wholly outside (nothing to do) or wholly inside (coverage 1), they are not measured.
-void Painter::paintBand(const Fill& f, int y0, int y1, bool shortcuts,
-                        std::vector<Color>& band) const {
+void Painter::paintBand(const Fill& f, int y0, int y1, bool shortcuts, Color* band) const {
     auto at = [&](int x, int y) -> Color& {
         return band[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(pw_) +
                     static_cast<std::size_t>(x)];
@@ -363,17 +362,30 @@ Picture Painter::finish(bool shortcuts) const {
     // Bands of about 32k pixels (half a megabyte of float pixels), whatever the picture's size.
     const int rows = std::clamp(32768 / pw_, 1, ph_);
     const int bands = (ph_ + rows - 1) / rows;
+    int helpers = 0;
+#if defined(DEEPDASH_PAINT_THREADS)
+    // A large picture (a background, the first frame waits for) is painted by up to four
+    // threads, a band each in turn; the fills only read what they hold, so they share them.
+    if (bands >= 8) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        helpers = std::clamp(std::min(cores, bands / 4) - 1, 0, 3);
+    }
+#endif
+    // Every thread's band is taken here: a thread that allocated its own would leave the C
+    // library an arena of its own, holding the freed band after the thread is gone.
+    const std::size_t bandSize = static_cast<std::size_t>(pw_) * static_cast<std::size_t>(rows);
+    std::vector<Color> bandPixels(bandSize * static_cast<std::size_t>(helpers + 1));
     auto paintBands = [&](int first, int every) {
         auto byte = [](float v) {
             return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
         };
-        std::vector<Color> band(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(rows));
+        Color* band = bandPixels.data() + bandSize * static_cast<std::size_t>(first);
         for (int b = first; b < bands; b += every) {
             const int y0 = b * rows;
             const int y1 = std::min(ph_, y0 + rows) - 1;
             const std::size_t n =
                 static_cast<std::size_t>(y1 - y0 + 1) * static_cast<std::size_t>(pw_);
-            std::fill_n(band.begin(), n, Color{0, 0, 0, 0});
+            std::fill_n(band, n, Color{0, 0, 0, 0});
             for (const Fill& f : fills_) {
                 paintBand(f, y0, y1, shortcuts, band);
             }
@@ -385,14 +397,7 @@ Picture Painter::finish(bool shortcuts) const {
             }
         }
     };
-    int helpers = 0;
 #if defined(DEEPDASH_PAINT_THREADS)
-    // A large picture (a background, the first frame waits for) is painted by up to four
-    // threads, a band each in turn; the fills only read what they hold, so they share them.
-    if (bands >= 8) {
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        helpers = std::clamp(std::min(cores, bands / 4) - 1, 0, 3);
-    }
     std::vector<std::thread> threads;
     for (int t = 1; t <= helpers; ++t) {
         threads.emplace_back(paintBands, t, helpers + 1);

@@ -109,7 +109,7 @@ class Painter {
         float k;
         bool rows = false;  // a flood whose paint changes only down the picture
     };
-    void paintBand(const Fill& f, int y0, int y1, bool shortcuts, std::vector<Color>& band) const;
+    void paintBand(const Fill& f, int y0, int y1, bool shortcuts, Color* band) const;
     float w_, h_;
     float scale_ = 1.0f;  // the finer of the two axes' pixels per design unit
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
