@@ -258,6 +258,16 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     // 0 when the renderer names no limit (the software one); 8,192 keeps to what WebGL allows.
     m.textureLimit = info.max_texture_width > 0 ? std::min(info.max_texture_width, 8192) : 8192;
     m.maxTextureWidth = m.textureLimit;
+    // Opaque art in the window's own 32-bit layout: the software renderer copies it a row at a time
+    // instead of converting each pixel (five times cheaper for the far sea).
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(m.window);
+    if (windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (info.texture_formats[i] == windowFormat) {
+                m.opaqueFormat = windowFormat;
+            }
+        }
+    }
     // The software renderer may report vsync without waiting for any screen: it gets the cap.
     b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && b->rendererName_ != "software";
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);

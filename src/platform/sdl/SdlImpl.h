@@ -117,8 +117,9 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     const Catalogue* catalogue = nullptr;
-    int textureLimit = 8192;     // the renderer's own
-    int maxTextureWidth = 8192;  // what is made: the renderer's limit or lower
+    int textureLimit = 8192;                       // the renderer's own
+    int maxTextureWidth = 8192;                    // what is made: the renderer's limit or lower
+    Uint32 opaqueFormat = SDL_PIXELFORMAT_RGBA32;  // the layout of opaque art's textures
     std::unordered_map<std::string_view, SpriteTextures> textures;
     int paintsThisFrame = 0;  // sizes painted anew this frame (a budget keeps frames smooth)
     std::unordered_map<int, GlyphFont> fonts;

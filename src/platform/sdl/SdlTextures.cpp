@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/media/Animator.h"
@@ -44,11 +45,18 @@ SdlTexture SdlBackend::Impl::paint(const SpriteInfo& info, int width, int height
     if (pic.width <= 0 || pic.height <= 0) {
         return {};
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       pic.width, pic.height);
+    const Uint32 format = info.opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_RGBA32};
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pic.width, pic.height);
     if (t == nullptr) {
         Log::error("cannot make the sprite '%s': %s", LogName(info.name).c_str(), SDL_GetError());
         return {};
+    }
+    if (format != SDL_PIXELFORMAT_RGBA32) {
+        std::vector<std::uint32_t> converted(pic.pixels.size());
+        SDL_ConvertPixels(pic.width, pic.height, SDL_PIXELFORMAT_RGBA32, pic.pixels.data(),
+                          pic.width * 4, format, converted.data(), pic.width * 4);
+        pic.pixels.swap(converted);
     }
     SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
     SDL_SetTextureBlendMode(t, info.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
