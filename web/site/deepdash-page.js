@@ -104,6 +104,17 @@
     });
   }
 
+  // The game's code is fetched and compiled from the start, while the page, the lock on the save
+  // and the game's script come; a host that serves it with another type than application/wasm
+  // gets it compiled from its bytes.
+  const wasm = () => fetch("deepdash.wasm", { credentials: "same-origin" });
+  const compiled =
+    typeof WebAssembly === "object" && location.protocol !== "file:"
+      ? (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(wasm()) : Promise.reject(new Error()))
+          .catch(() => wasm().then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)))
+      : null;
+  if (compiled) compiled.catch(() => {});  // a failure is shown when the game asks for its code
+
   // The page's address may ask for the pilot's demo (?autoplay) and a seed (?seed=N).
   const query = new URLSearchParams(location.search);
   const args = [];
@@ -113,9 +124,9 @@
   window.Module = {
     canvas: canvas,
     arguments: args,
-    preRun: [
+    // The save is read from IndexedDB while the game's code is still being compiled.
+    preInit: [
       function () {
-        Module.ENV.XDG_DATA_HOME = SAVE;
         Module.FS.mkdir(SAVE);
         Module.FS.mount(Module.FS.filesystems.IDBFS, {}, SAVE);
         Module.addRunDependency("save");
@@ -125,6 +136,19 @@
         });
       },
     ],
+    preRun: [
+      function () {
+        Module.ENV.XDG_DATA_HOME = SAVE;
+      },
+    ],
+    instantiateWasm: compiled
+      ? function (imports, receive) {
+          compiled
+            .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+            .catch((e) => show("Deep Dash could not start here: " + e));
+          return {};
+        }
+      : undefined,
     onRuntimeInitialized: function () {
       started = true;
       window.deepdashReadyMs = performance.now();
