@@ -115,7 +115,7 @@ TEST_F(DrawBounds, AFrameDrawsNoMorePixelsThanItsBudgetAndLeavesOutTheLastInDraw
     tw.object("Label").node.setPosition({640.0f, 360.0f, 0.0f});
     Log::clear();
     tw.wake();
-    tw.step();
+    tw.step(4);  // the sheets' texture painted at the size they are drawn
     const DrawBudget& drawn = backend.drawnLastFrame();
     EXPECT_LE(drawn.screens(), DrawBudget::kMaxScreens + 1e-3);
     EXPECT_GE(drawn.screens(), DrawBudget::kMaxScreens - 1.0) << "drawn up to the budget";
@@ -150,6 +150,37 @@ TEST_F(DrawBounds, AFrameDrawsNoMorePixelsThanItsBudgetAndLeavesOutTheLastInDraw
     EXPECT_NEAR(backend.drawnLastFrame().screens(), 4.0, 0.05);
     EXPECT_GT(centre().first, 200);
     few.world.setBackend(&few.backend);
+}
+
+// The software renderer scales a copy that crosses the window's edge whole, into a picture of its
+// own: a sprite a thousand units wide once asked for 20 GB. A sprite larger than the frame's
+// budget is left out, its texture not even painted; one a few times the window's size is drawn.
+TEST_F(DrawBounds, ASpriteLargerThanTheFrameBudgetIsLeftOutUnpainted) {
+    struct Case {
+        Vec2 size;
+        bool drawn;
+    };
+    for (Case c : {Case{{1000.0f, 1000.0f}, false}, Case{{80.0f, 40.0f}, false},
+                   Case{{40.0f, 20.0f}, true}}) {
+        SCOPED_TRACE(c.size.x);
+        TestWorld world;
+        world.world.setBackend(&backend);
+        auto& r = world.object("Wall").add<SpriteRenderer>();
+        r.sprite = "mine";
+        r.size = c.size;
+        world.wake();
+        world.step();
+        const DrawBudget& drawn = backend.drawnLastFrame();
+        EXPECT_EQ(drawn.copies(), c.drawn ? 1 : 0);
+        EXPECT_LE(drawn.screens(), DrawBudget::kMaxScreens + 1e-3);
+        if (c.drawn) {
+            EXPECT_GT(drawn.screens(), 0.9);
+        } else {
+            EXPECT_TRUE(backend.paintedSizes("mine").empty() ||
+                        backend.paintedSizes("mine").front().first < 2000);
+        }
+        world.world.setBackend(&world.backend);
+    }
 }
 
 // Tiny sprites cost the frame in copies, tiled ones in pieces: a frame makes at most its budget

@@ -242,6 +242,12 @@ double share(double part, double whole) {
     return k > 1.0 ? 1.0 : (k >= 0.0 ? k : 0.0);
 }
 
+// Window areas of a picture counted whole (a size that is no number draws nothing).
+double whole(double area, double window) {
+    const double k = area / window;
+    return k >= 0.0 ? k : 0.0;
+}
+
 std::size_t count(double copies) {
     const double cap = static_cast<double>(DrawBudget::kMaxCopies) + 1.0;
     return copies >= 1.0 ? static_cast<std::size_t>(std::min(copies, cap)) : 1;
@@ -259,7 +265,11 @@ DrawLoad drawingOf(const Component& c) {
     if (const auto* r = dynamic_cast<const SpriteRenderer*>(&c)) {
         const double w = std::abs(static_cast<double>(r->size.x) * s.x);
         const double h = std::abs(static_cast<double>(r->size.y) * s.y);
-        d.screens = share(w, viewWidth) * share(h, viewHeight);
+        // One larger than the window counts whole (scaled past the window's edge, the software
+        // renderer scales all of it); a tiled one is cut into repeats, clipped each.
+        const bool tiled = r->textureScale != Vec2{1.0f, 1.0f} || r->textureOffset != Vec2{};
+        d.screens = tiled ? share(w, viewWidth) * share(h, viewHeight)
+                          : whole(w * h, viewWidth * viewHeight);
         // A tiled material is cut where its texture repeats, inside the window.
         const double across = std::abs(r->textureScale.x) * std::min(1.0, viewWidth / w);
         const double down = std::abs(r->textureScale.y) * std::min(1.0, viewHeight / h);
@@ -283,9 +293,10 @@ DrawLoad drawingOf(const Component& c) {
             dynamic_cast<const Image*>(w) != nullptr ||
             (dynamic_cast<const Button*>(w) != nullptr && c.object().get<Image>() == nullptr);
         if (drawn) {
-            d.screens =
-                share(std::abs(static_cast<double>(w->size.x) * s.x), Screen::kCanvasWidth) *
-                share(std::abs(static_cast<double>(w->size.y) * s.y), Screen::kCanvasHeight);
+            // As a sprite's: one larger than the window counts whole.
+            d.screens = whole(std::abs(static_cast<double>(w->size.x) * s.x) *
+                                  std::abs(static_cast<double>(w->size.y) * s.y),
+                              static_cast<double>(Screen::kCanvasWidth) * Screen::kCanvasHeight);
             d.copies = 1;
         }
     }

@@ -33,9 +33,13 @@ class DrawBudget {
     }
 
     // A copy to the window rectangle x, y, w, h (pixels, top left origin): true when it is
-    // drawn, its pixels inside the window counted. Once one copy does not fit, no later copy
-    // of the frame does.
-    bool take(float x, float y, float w, float h) {
+    // drawn, its pixels inside the window counted. A scaled copy that crosses the window's edge
+    // counts whole: the software renderer scales all of it into a picture of its own before it
+    // clips. Once one copy does not fit, no later copy of the frame does.
+    bool take(float x, float y, float w, float h, bool scaled = false) {
+        if (scaled && (x < 0.0f || y < 0.0f || x + w > width_ || y + h > height_)) {
+            return takeArea(static_cast<double>(w) * static_cast<double>(h));
+        }
         float x0 = std::max(0.0f, x), x1 = std::min(width_, x + w);
         float y0 = std::max(0.0f, y), y1 = std::min(height_, y + h);
         double area = x1 > x0 && y1 > y0 ? static_cast<double>(x1 - x0) * (y1 - y0) : 0.0;
@@ -54,6 +58,11 @@ class DrawBudget {
         drawn_ += area;
         ++copies_;
         return true;
+    }
+
+    // Whether a copy of `area` pixels would still be drawn.
+    bool fits(double area) const {
+        return !full_ && copies_ < kMaxCopies && drawn_ + area <= kMaxScreens * screen_;
     }
 
     // The frame so far: window areas drawn, copies made and copies left out.

@@ -97,7 +97,15 @@ void SdlBackend::Impl::drawSliced(const SdlTexture& tex, const SDL_FRect& dst, f
 }
 
 void SdlBackend::Impl::drawCopy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
-    if (budget.take(dst.x, dst.y, dst.w, dst.h)) {
+    int w = 0, h = 0;
+    if (src != nullptr) {
+        w = src->w;
+        h = src->h;
+    } else {
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    }
+    const bool scaled = static_cast<int>(dst.w) != w || static_cast<int>(dst.h) != h;
+    if (budget.take(dst.x, dst.y, dst.w, dst.h, scaled)) {
         SDL_RenderCopyF(renderer, t, src, &dst);
     }
 }
@@ -239,6 +247,11 @@ void SdlBackend::Impl::findCovers(const FrameView& view) {
         // Only what spans the window can cover it; anything narrower is passed by unlooked-at.
         Placement p = place(r, view);
         if (std::abs(p.width) < W) {
+            continue;
+        }
+        // Nor is one past the frame's whole budget ever drawn (nor its texture painted).
+        if (std::abs(static_cast<double>(p.width) * p.height) >
+            DrawBudget::kMaxScreens * W * static_cast<double>(view.height)) {
             continue;
         }
         if (p.angle != 0.0f || p.width < 0.0f || p.height < 0.0f || colorByte(p.color.a) != 255) {
@@ -405,6 +418,18 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
         if (budget.full()) {
             budget.takeArea(0.0);  // left out, and no texture is painted for it
             continue;
+        }
+        // A sprite drawn scaled past the window's edge counts whole (see DrawBudget::take): one
+        // too large for what is left is left out before its texture is painted.
+        const double whole = std::abs(static_cast<double>(w) * h);
+        if (!budget.fits(whole) && r.textureScale == Vec2{1.0f, 1.0f} &&
+            r.textureOffset == Vec2{}) {
+            const float hw = std::abs(w) * 0.5f, hh = std::abs(h) * 0.5f;
+            if (p.centre.x - hw < 0.0f || p.centre.x + hw > static_cast<float>(W) ||
+                p.centre.y - hh < 0.0f || p.centre.y + hh > static_cast<float>(H)) {
+                budget.takeArea(whole);
+                continue;
+            }
         }
         const SdlTexture* tex = drawnTexture(r, p.sprite, w, h);
         if (tex == nullptr) {
@@ -618,6 +643,15 @@ void SdlBackend::Impl::drawCanvas(World& world, const FrameView& view) {
         }
         std::optional<SpriteInfo> info = spriteInfo(spriteName);
         if (!info) {
+            continue;
+        }
+        // As a sprite's: one scaled past the window's edge counts whole, and one too large for
+        // what is left is left out before its texture is painted.
+        const double whole = static_cast<double>(dst.w) * dst.h;
+        if (!budget.fits(whole) &&
+            (dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(view.width) ||
+             dst.y + dst.h > static_cast<float>(view.height))) {
+            budget.takeArea(whole);
             continue;
         }
         // Panels keep their corners by slicing; everything else is painted at its drawn size.

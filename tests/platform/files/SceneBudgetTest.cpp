@@ -51,15 +51,17 @@ TEST(SceneBudget, ASceneThatDrawsMoreThanAFrameAllowsIsReportedWhereItPassesTheB
         const char* said;
     };
     const std::vector<Case> cases = {
-        {"window-sized sprites", many(300, R"({"renderer": {"sprite": "rock", "size": [18, 10]}})"),
-         "/objects/12/renderer", "times the window's pixels"},
+        // 0.9 of a 16:9 window each (16 of its 17.8 units across).
+        {"window-sized sprites", many(300, R"({"renderer": {"sprite": "rock", "size": [16, 10]}})"),
+         "/objects/13/renderer", "times the window's pixels"},
+        // Larger than the window: counted whole, 9 windows each.
         {"small sprites scaled up",
          many(300, R"({"scale": [40, 40], "renderer": {"sprite": "rock", "size": [1, 1]}})"),
-         "/objects/12/renderer", "times the window's pixels"},
+         "/objects/1/renderer", "times the window's pixels"},
         {"as many window-sized sprites as the budget",
-         many(screens, R"({"renderer": {"sprite": "rock", "size": [18, 10]}})"), "", ""},
+         many(screens + 1, R"({"renderer": {"sprite": "rock", "size": [16, 10]}})"), "", ""},
         {"switched off, they draw nothing",
-         many(300, R"({"active": false, "renderer": {"sprite": "rock", "size": [18, 10]}})"), "",
+         many(300, R"({"active": false, "renderer": {"sprite": "rock", "size": [16, 10]}})"), "",
          ""},
         {"canvas-sized images", many(300, R"({"image": {"size": [1280, 720]}})"),
          "/objects/12/image", "times the window's pixels"},

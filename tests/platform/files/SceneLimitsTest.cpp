@@ -221,12 +221,12 @@ TEST(SceneLoadWork, CheckScenesListsAPileTheWindowDrawsCutShortThoughItLoads) {
     std::string pile;
     for (int i = 0; i < 200; ++i) {
         pile +=
-            std::string(i > 0 ? "," : "") + R"({"renderer": {"sprite": "rock", "size": [18, 10]}})";
+            std::string(i > 0 ? "," : "") + R"({"renderer": {"sprite": "rock", "size": [16, 10]}})";
     }
     std::ofstream(dir / "Pile.json") << R"({"objects": [)" + pile + "]}";
     AppOutcome checked = checkScenes(dir);
     EXPECT_EQ(checked.status, 1);
-    EXPECT_NE(checked.out.find("Pile.json: /objects/12/renderer: the scene draws more than 12 "
+    EXPECT_NE(checked.out.find("Pile.json: /objects/13/renderer: the scene draws more than 12 "
                                "times the window's pixels"),
               std::string::npos)
         << checked.out;
