@@ -340,8 +340,8 @@ void checkDrawBudget(const Plan& plan, const std::vector<std::unique_ptr<Object>
                              " copies (sprites, pieces of tiled sprites, particles, glyphs)";
             report(problems, documentOf(plan, at), pointerOf(plan, at),
                    "the scene draws " + what +
-                       " a frame at its authored sizes and scales, more than a frame draws (the "
-                       "window leaves out what passes that); this one passes that");
+                       " a frame at its authored sizes and scales, more than the window draws "
+                       "(it leaves out the rest); this one passes that");
             if (!problems.empty()) {
                 problems.back().drawnCutShort = true;
             }

@@ -15,11 +15,12 @@ class DrawBudget {
   public:
     // The world units the window shows from its bottom to its top, whatever its shape.
     static constexpr float kWorldViewHeight = 10.0f;
-    // Window areas of pixels a frame draws at most. The game's busiest scene draws about 1.6
-    // (the sea, its layers, the run's objects, particles and text).
+    // Window areas of pixels a frame draws at most. The game's busiest frames draw about 2.7 (the
+    // sea and its layers, the run's objects, particles, the dims of open panels and text), and
+    // such a frame takes about 4 times as long as one of the game's.
     static constexpr double kMaxScreens = 12.0;
-    // Copies a frame makes at most (sprites, pieces of tiled layers, particles, glyphs). The
-    // game's frames make about 500.
+    // Copies a frame makes at most (sprites, pieces of tiled layers, particles, glyphs): room for
+    // the glyph budget's two passes. The game's frames make fewer than 400.
     static constexpr int kMaxCopies = 16384;
 
     void start(int windowWidth, int windowHeight) {
