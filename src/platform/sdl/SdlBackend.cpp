@@ -255,6 +255,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& o, std::string*
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m.renderer, &info);
     b->rendererName_ = info.name != nullptr ? info.name : "";
+    m.rowPieces = b->rendererName_ == "software";
     // 0 when the renderer names no limit (the software one); 8,192 keeps to what WebGL allows.
     m.textureLimit = info.max_texture_width > 0 ? std::min(info.max_texture_width, 8192) : 8192;
     m.maxTextureWidth = m.textureLimit;

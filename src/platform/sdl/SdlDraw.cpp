@@ -241,6 +241,9 @@ std::optional<SDL_Rect> exactRect(const SdlTexture& tex, const SDL_FRect& dst) {
 // below their skyline): what they cover is left out of every copy behind them.
 void SdlBackend::Impl::findCovers(const FrameView& view) {
     covers.clear();
+    if (!rowPieces) {
+        return;
+    }
     const float W = static_cast<float>(view.width);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SpriteRenderer& r = *items[i].renderer;
@@ -322,7 +325,8 @@ void SdlBackend::Impl::copyRows(const SdlTexture& tex, int sx, int width, int x,
     SDL_GetTextureBlendMode(tex.texture, &mode);
     // Rows that show nothing change nothing when blended.
     RowSpan rows = mode == SDL_BLENDMODE_BLEND ? tex.rows.shown : RowSpan{0, tex.height};
-    const bool unblend = mode == SDL_BLENDMODE_BLEND && alpha == 255 && !tex.rows.solid.empty();
+    const bool unblend =
+        rowPieces && mode == SDL_BLENDMODE_BLEND && alpha == 255 && !tex.rows.solid.empty();
     auto copy = [&](int top, int bottom, bool blended) {
         if (bottom <= top) {
             return;
@@ -354,6 +358,10 @@ void SdlBackend::Impl::copyRows(const SdlTexture& tex, int sx, int width, int x,
         copy(solidTop, solidBottom, false);
         copy(solidBottom, bottom, true);
     };
+    if (!rowPieces) {
+        piece(rows.top, rows.bottom);
+        return;
+    }
     int row = rows.top;
     for (const RowSpan& h : hidden) {
         int hiddenTop = h.top - y, hiddenBottom = h.bottom - y;

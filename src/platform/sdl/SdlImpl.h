@@ -120,6 +120,10 @@ struct SdlBackend::Impl {
     int textureLimit = 8192;                       // the renderer's own
     int maxTextureWidth = 8192;                    // what is made: the renderer's limit or lower
     Uint32 opaqueFormat = SDL_PIXELFORMAT_RGBA32;  // the layout of opaque art's textures
+    // The software renderer copies a picture in row pieces (leaving out rows hidden behind solid
+    // layers, solid rows unblended); a GPU draws it in one copy, where every piece would cost a
+    // draw and switches of the blending that outweigh the pixels left out.
+    bool rowPieces = true;
     std::unordered_map<std::string_view, SpriteTextures> textures;
     int paintsThisFrame = 0;  // sizes painted anew this frame (a budget keeps frames smooth)
     std::unordered_map<int, GlyphFont> fonts;
@@ -184,8 +188,8 @@ struct SdlBackend::Impl {
     void gatherHidden(std::size_t item, int windowHeight);
     void findCovers(const FrameView& view);
     // Copies texture rows 1:1 to the window with their top-left at (x, y), the columns
-    // [sx, sx + width): leaves out the rows that show nothing or that `hidden` holds, and copies
-    // solid rows without blending.
+    // [sx, sx + width): leaves out the rows that show nothing and, in row pieces, those that
+    // `hidden` holds, and copies solid rows without blending.
     void copyRows(const SdlTexture& tex, int sx, int width, int x, int y, Uint8 alpha);
     void drawTiled(const SpriteRenderer& r, const SdlTexture& tex, Vec2 centre, float w, float h,
                    int windowWidth, Uint8 alpha);

@@ -59,7 +59,9 @@ SdlTexture SdlBackend::Impl::paint(const SpriteInfo& info, int width, int height
         pic.pixels.swap(converted);
     }
     SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
-    SDL_SetTextureBlendMode(t, info.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Opaque art is copied without blending where that saves the software renderer work; a GPU
+    // blends it (the same pixels) rather than switch its blending between one copy and the next.
+    SDL_SetTextureBlendMode(t, info.opaque && rowPieces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++paintsThisFrame;
     PictureRows rows{{0, pic.height}, {0, pic.height}};
     if (!info.opaque) {
