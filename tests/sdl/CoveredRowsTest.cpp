@@ -123,6 +123,7 @@ TEST(CoveredRows, LayersDrawnInPiecesLookAsDrawnWhole) {
         float alpha;
         float tiling;
         std::vector<Probe> probes;
+        float green = 1.0f;  // the layer's tint
     };
     const Case cases[] = {
         {"solid from edge to edge: the square behind its solid rows is hidden",
@@ -161,6 +162,13 @@ TEST(CoveredRows, LayersDrawnInPiecesLookAsDrawnWhole) {
          1.0f,
          2.0f,
          {{55, 117, 0, 200, 0}, {70, 99, 155, 78, 0}, {250, 99, 155, 78, 0}, {160, 99, 0, 200, 0}}},
+        {"tinted: its solid rows take the tint as its other rows do",
+         {20.0f, 5.0f},
+         0.0f,
+         1.0f,
+         1.0f,
+         {{55, 117, 0, 100, 0}, {150, 99, 0, 100, 0}, {55, 55, 0, 0, 255}},
+         0.5f},
     };
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     LayerCatalogue catalogue;
@@ -195,7 +203,7 @@ TEST(CoveredRows, LayersDrawnInPiecesLookAsDrawnWhole) {
         sprite("white", {-105.0f / 18.0f, 35.0f / 18.0f}, {1.0f, 1.0f}, blue, "Default", 0);
         sprite("white", {0.0f, -9.5f / 18.0f}, {1.0f, 1.0f}, blue, "Default", 0);
         SpriteRenderer& layer =
-            sprite("test-layer", {c.x, 0.0f}, c.size, {1.0f, 1.0f, 1.0f, c.alpha}, "Default", 1);
+            sprite("test-layer", {c.x, 0.0f}, c.size, {1.0f, c.green, 1.0f, c.alpha}, "Default", 1);
         layer.textureScale = {c.tiling, 1.0f};
         tw.wake();
         tw.step(4);  // every size drawn is painted by now

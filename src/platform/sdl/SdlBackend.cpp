@@ -397,6 +397,10 @@ std::size_t SdlBackend::textureBytes() const {
         for (std::size_t i = 0; i < all.count; ++i) {
             const SdlTexture& t = all.sizes[i];
             bytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+            if (t.solid != nullptr) {
+                bytes += static_cast<std::size_t>(t.width) *
+                         static_cast<std::size_t>(t.rows.solid.bottom - t.rows.solid.top) * 4;
+            }
         }
     }
     for (const auto& [size, f] : impl_->fonts) {

@@ -326,23 +326,19 @@ void SdlBackend::Impl::copyRows(const SdlTexture& tex, int sx, int width, int x,
     // Rows that show nothing change nothing when blended.
     RowSpan rows = mode == SDL_BLENDMODE_BLEND ? tex.rows.shown : RowSpan{0, tex.height};
     const bool unblend =
-        rowPieces && mode == SDL_BLENDMODE_BLEND && alpha == 255 && !tex.rows.solid.empty();
+        rowPieces && mode == SDL_BLENDMODE_BLEND && alpha == 255 && tex.solid != nullptr;
     auto copy = [&](int top, int bottom, bool blended) {
         if (bottom <= top) {
             return;
         }
+        // Solid rows come from the picture's unblended copy of them.
         const bool unblended = !blended && mode != SDL_BLENDMODE_NONE;
-        if (unblended) {
-            SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
-        }
-        SDL_Rect src{sx, top, width, bottom - top};
+        const int from = unblended ? tex.rows.solid.top : 0;
+        SDL_Rect src{sx, top - from, width, bottom - top};
         SDL_Rect dst{x, y + top, width, bottom - top};
         if (budget.take(static_cast<float>(dst.x), static_cast<float>(dst.y),
                         static_cast<float>(dst.w), static_cast<float>(dst.h))) {
-            SDL_RenderCopy(renderer, tex.texture, &src, &dst);
-        }
-        if (unblended) {
-            SDL_SetTextureBlendMode(tex.texture, mode);
+            SDL_RenderCopy(renderer, unblended ? tex.solid : tex.texture, &src, &dst);
         }
     };
     // The texture's rows in pieces between the hidden ones, each cut where its solid run starts
@@ -453,6 +449,9 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
         }
         const Vec2 c = p.centre;
         tint(tex->texture, p.color);
+        if (tex->solid != nullptr) {
+            tint(tex->solid, p.color);
+        }
         const Uint8 alpha = colorByte(p.color.a);
         bool flipX = w < 0.0f, flipY = h < 0.0f;
         w = std::abs(w);

@@ -38,7 +38,23 @@ struct SdlTexture {
     SpriteInfo art;
     std::uint64_t used = 0;  // the last frame that drew it
     PictureRows rows;        // what shows and what is solid, to copy 1:1 (PictureRows.h)
+    // The solid rows of a see-through picture again, in the opaque layout and copied without
+    // blending: a frame never switches the blending of `texture` (the software renderer remakes
+    // its blit, and allocates, each time it is switched).
+    SDL_Texture* solid = nullptr;
 };
+
+// Lets go of a sprite texture and its solid rows.
+inline void destroyTexture(SdlTexture& t) {
+    if (t.solid != nullptr) {
+        SDL_DestroyTexture(t.solid);
+    }
+    if (t.texture != nullptr) {
+        SDL_DestroyTexture(t.texture);
+    }
+    t.solid = nullptr;
+    t.texture = nullptr;
+}
 
 // Whole rows of the window a later copy paints over with opaque pixels from edge to edge.
 struct CoveredRows {
@@ -170,6 +186,8 @@ struct SdlBackend::Impl {
     // when it is the sprite's first or has been asked for on a few frames), else the nearest.
     const SdlTexture* textureAt(std::string_view name, float width, float height);
     SdlTexture paint(const SpriteInfo& info, int width, int height);
+    // The solid rows of a see-through picture as a texture of their own (nothing when none).
+    SDL_Texture* solidRows(const Picture& pic, RowSpan rows);
     std::optional<SpriteInfo> spriteInfo(std::string_view name) const;
     // Lets go of sizes no frame has drawn for a while (a window that changed size).
     void forgetUnusedSizes();

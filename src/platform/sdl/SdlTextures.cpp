@@ -64,10 +64,37 @@ SdlTexture SdlBackend::Impl::paint(const SpriteInfo& info, int width, int height
     SDL_SetTextureBlendMode(t, info.opaque && rowPieces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++paintsThisFrame;
     PictureRows rows{{0, pic.height}, {0, pic.height}};
+    SDL_Texture* solid = nullptr;
     if (!info.opaque) {
         rows = measureRows(pic);
+        if (rowPieces) {
+            solid = solidRows(pic, rows.solid);
+        }
     }
-    return SdlTexture{t, pic.width, pic.height, info, frameStamp, rows};
+    return SdlTexture{t, pic.width, pic.height, info, frameStamp, rows, solid};
+}
+
+SDL_Texture* SdlBackend::Impl::solidRows(const Picture& pic, RowSpan rows) {
+    if (rows.empty()) {
+        return nullptr;
+    }
+    const int height = rows.bottom - rows.top;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, opaqueFormat, SDL_TEXTUREACCESS_STATIC, pic.width, height);
+    if (t == nullptr) {
+        return nullptr;  // the solid rows are then copied from the picture, blended
+    }
+    const std::uint32_t* first = pic.pixels.data() + static_cast<std::size_t>(rows.top) * pic.width;
+    if (opaqueFormat == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(t, nullptr, first, pic.width * 4);
+    } else {
+        std::vector<std::uint32_t> converted(static_cast<std::size_t>(pic.width) * height);
+        SDL_ConvertPixels(pic.width, height, SDL_PIXELFORMAT_RGBA32, first, pic.width * 4,
+                          opaqueFormat, converted.data(), pic.width * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), pic.width * 4);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    return t;
 }
 
 std::optional<SpriteInfo> SdlBackend::Impl::spriteInfo(std::string_view name) const {
@@ -160,7 +187,7 @@ const SdlTexture* SdlBackend::Impl::textureAt(std::string_view name, float width
                         slot = i;
                     }
                 }
-                SDL_DestroyTexture(all.sizes[slot].texture);
+                destroyTexture(all.sizes[slot]);
             } else {
                 ++all.count;
             }
@@ -215,7 +242,7 @@ void SdlBackend::Impl::forgetOtherScenesArt(World& world) {
     for (auto it = textures.begin(); it != textures.end();) {
         if (named.count(it->first) == 0) {
             for (std::size_t i = 0; i < it->second.count; ++i) {
-                SDL_DestroyTexture(it->second.sizes[i].texture);
+                destroyTexture(it->second.sizes[i]);
             }
             it = textures.erase(it);
         } else {
@@ -229,7 +256,7 @@ void SdlBackend::Impl::forgetUnusedSizes() {
     for (auto& [name, all] : textures) {
         for (std::size_t i = 0; i < all.count;) {
             if (all.count > 1 && all.sizes[i].used + kLinger < frameStamp) {
-                SDL_DestroyTexture(all.sizes[i].texture);
+                destroyTexture(all.sizes[i]);
                 all.sizes[i] = all.sizes[all.count - 1];
                 all.sizes[--all.count] = SdlTexture{};
             } else {
@@ -242,7 +269,7 @@ void SdlBackend::Impl::forgetUnusedSizes() {
 void SdlBackend::Impl::release() {
     for (auto& [name, all] : textures) {
         for (std::size_t i = 0; i < all.count; ++i) {
-            SDL_DestroyTexture(all.sizes[i].texture);
+            destroyTexture(all.sizes[i]);
         }
     }
     textures.clear();
