@@ -85,7 +85,14 @@
     }
     keepAwake();
   }
-  document.addEventListener("visibilitychange", () => (document.hidden ? pageHidden() : pageShown()));
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) {
+      pageHidden();
+      checkForNewVersion();
+    } else {
+      pageShown();
+    }
+  });
   window.addEventListener("pagehide", pageHidden);
 
   if (document.fullscreenEnabled) {
@@ -208,18 +215,27 @@
 
   // The offline copy. On a first visit the service worker is registered once the game has drawn
   // its first frame, so its install finds every file the game loaded in the browser's HTTP cache
-  // (a 304 each, no second download) and takes nothing from the game's start. A page the worker
-  // already serves registers it (the check for a new version) on load, before the game's frames
-  // run: chromium left a check made from a page busy with its frames pending for about a minute,
-  // and the worker's other work (a new version taking over, a reload it serves) waited behind it.
+  // (a 304 each, no second download) and takes nothing from the game's start.
+  //
+  // A page the worker serves asks it to check for a new version whenever the page is hidden. The
+  // browser makes its own check after each load, but chromium holds the first one after it starts
+  // for as long as the game's frames keep the page busy (up to a minute of play, and every load
+  // starts the wait again), and a page left open for days makes none at all. A hidden page draws
+  // no frames: asked then, the check is done in a second or two, a new version is installed while
+  // the player is away, and the next load starts it (the running game keeps the code it loaded).
   // The page never waits for the worker.
-  let workerWanted = "serviceWorker" in navigator && location.protocol !== "file:";
+  const withWorker = "serviceWorker" in navigator && location.protocol !== "file:";
+  let registered = false;
   function registerWorker() {
-    if (!workerWanted) return;
-    workerWanted = false;
+    if (!withWorker || registered || navigator.serviceWorker.controller) return;
+    registered = true;
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("deepdash: no offline copy", e));
   }
-  if (workerWanted && navigator.serviceWorker.controller) {
-    window.addEventListener("load", registerWorker);
+  function checkForNewVersion() {
+    if (!withWorker || !navigator.serviceWorker.controller) return;
+    navigator.serviceWorker
+      .getRegistration()
+      .then((registration) => registration && registration.update())
+      .catch(() => {});  // offline, or the server is away: the next hidden page asks again
   }
 })();

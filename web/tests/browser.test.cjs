@@ -26,16 +26,25 @@ function findChromium() {
   throw new Error("no chromium on PATH (scripts/web installs Debian's)");
 }
 
-// Serves a folder on 127.0.0.1 at a free port; resolves to its address.
-function serve(dir) {
+// Serves a folder on 127.0.0.1 at a free port; resolves to its address. With a callback, each line
+// of the server's log of requests goes to it.
+function serve(dir, onRequest) {
   return new Promise((resolve, reject) => {
-    const p = spawn("/usr/bin/python3", [path.join(source, "web/serve.py"), dir, "--port", "0"]);
+    const env = onRequest ? { ...process.env, DEEPDASH_SERVE_LOG: "1" } : process.env;
+    const p = spawn("/usr/bin/python3", [path.join(source, "web/serve.py"), dir, "--port", "0"], { env });
     servers.push(p);
     let text = "";
     p.stdout.on("data", (d) => {
       text += d;
       const m = text.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
       if (m) resolve(m[0]);
+    });
+    let log = "";
+    p.stderr.on("data", (d) => {
+      log += d;
+      const lines = log.split("\n");
+      log = lines.pop();
+      if (onRequest) lines.forEach(onRequest);
     });
     p.on("exit", (code) => reject(new Error("the server stopped: " + code)));
   });
@@ -335,41 +344,122 @@ test("a second tab refuses to play on the same save and says why", async () => {
   await context.close();
 });
 
-test("after the first visit the game starts with the network off, and a new version replaces the old", async () => {
-  // A copy of the site, so that a new version of it can be made here.
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until check() holds; fails with what after timeout ms.
+async function until(check, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(what);
+    await sleep(200);
+  }
+}
+
+// Waits until count() has not changed for ms.
+async function settled(count, ms = 1500) {
+  let last = count();
+  let since = Date.now();
+  while (Date.now() - since < ms) {
+    await sleep(100);
+    if (count() !== last) {
+      last = count();
+      since = Date.now();
+    }
+  }
+}
+
+// The player switches away from the game to another tab: that one comes to the front and the
+// game's page is told it is hidden. Resolves to the way back.
+async function leave(page) {
+  const visibility = (hidden) =>
+    page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  const other = await page.context().newPage();
+  await other.bringToFront();
+  await visibility(true);
+  return async () => {
+    await other.close();
+    await page.bringToFront();
+    await visibility(false);
+  };
+}
+
+test("after the first visit the game starts with the network off, a new version starts on the second load after it comes out, and one that comes out while the game is open starts on the next load after the player leaves it", async () => {
+  // A copy of the site, so that new versions of it can be made here.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "deepdash-site-"));
   for (const f of fs.readdirSync(site)) fs.copyFileSync(path.join(site, f), path.join(dir, f));
-  const url = await serve(dir);
+  const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), "deepdash-page-"));
+  // A new version: the page's files with a mark in index.html, the service worker's list written anew.
+  const publish = (mark) => {
+    for (const f of fs.readdirSync(path.join(source, "web/site"))) fs.copyFileSync(path.join(source, "web/site", f), path.join(pageDir, f));
+    const index = path.join(pageDir, "index.html");
+    fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("</body>", `<!-- ${mark} --></body>`));
+    execFileSync("/usr/bin/python3", [path.join(source, "web/make-site.py"), pageDir, dir]);
+  };
+  // Every check for a new version asks the server for sw.js.
+  let checks = 0;
+  const url = await serve(dir, (line) => {
+    if (/"GET \/sw\.js /.test(line)) checks++;
+  });
   const context = await browser.newContext(PHONE);
   const page = await open(context, url);
+  const version = async () => ((await page.content()).match(/<!-- (version \d) -->/) || [null, "version 1"])[1];
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  const reload = async () => {
+    await page.reload();
+    await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  };
+  const newCache = async (old, what, timeout) => {
+    await until(async () => {
+      const k = await cacheNames();
+      return k.length === 1 && k[0] !== old[0];
+    }, what, timeout);
+  };
   await page.evaluate(() => navigator.serviceWorker.ready);
-  const firstCaches = await page.evaluate(() => caches.keys());
   await context.setOffline(true);
-  await page.reload();
-  await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
+  await reload();
   await button(page, "PlayButton");
   await context.setOffline(false);
 
-  // A new version: one file changes, the service worker's list is written anew.
-  const pageDir = fs.mkdtempSync(path.join(os.tmpdir(), "deepdash-page-"));
-  for (const f of fs.readdirSync(path.join(source, "web/site"))) fs.copyFileSync(path.join(source, "web/site", f), path.join(pageDir, f));
-  const index = path.join(pageDir, "index.html");
-  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("</body>", "<!-- new version --></body>"));
-  execFileSync("/usr/bin/python3", [path.join(source, "web/make-site.py"), pageDir, dir]);
-  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-  await page.waitForFunction(
-    (old) => caches.keys().then((k) => k.length === 1 && k[0] !== old[0]),
-    firstCaches,
-    { timeout: 30000, polling: 200 }
-  );
-  // The new version's files serve the next load, online and then offline.
-  for (const offline of [false, true]) {
-    await context.setOffline(offline);
-    await page.reload();
-    await page.waitForFunction(() => window.deepdashFirstFrameMs !== undefined, null, { timeout: 60000 });
-  }
-  assert.ok((await page.content()).includes("new version"), "the page is still the old version");
-  assert.strictEqual((await page.evaluate(() => caches.keys())).length, 1, "an old version's cache is left");
+  // The player leaves the game for a moment. The browser checks for a new version after each
+  // load, but chromium holds its first check after starting while the game's frames run (up to a
+  // minute after the last load); with the player away it is made.
+  let old = await cacheNames();
+  let checked = checks;
+  let back = await leave(page);
+  await until(() => checks > checked, "no check for a new version while the player was away", 90000);
+  await settled(() => checks, 3000);
+  await back();
+
+  // A new version comes out. The next load still starts the old one from the offline copy, and the
+  // browser's check after that load installs the new one: the second load is the new version.
+  publish("version 2");
+  await reload();
+  await newCache(old, "after a load the browser found no new version", 45000);
+  checked = checks;
+  await reload();
+  assert.strictEqual(await version(), "version 2", "the second load after a new version is not the new version");
+
+  // A new version published while the game is open, after the browser's check of that load: the
+  // page asks for a check when the player leaves it, and the next load is the new version.
+  await until(() => checks > checked, "no check for a new version after a load", 20000).catch(() => {});
+  await settled(() => checks);
+  publish("version 3");
+  old = await cacheNames();
+  await page.evaluate(() => (window.stillThisGame = true));
+  back = await leave(page);
+  await newCache(old, "no new version was found while the page was hidden");
+  await back();
+  assert.ok(await page.evaluate(() => window.stillThisGame), "the new version took over in the middle of the game");
+  await reload();
+  assert.strictEqual(await version(), "version 3", "the next load is not the new version");
+  await context.setOffline(true);
+  await reload();
+  assert.strictEqual(await version(), "version 3", "offline, the load is not the new version");
+  assert.strictEqual((await cacheNames()).length, 1, "an old version's cache is left");
   await context.close();
   fs.rmSync(dir, { recursive: true, force: true });
   fs.rmSync(pageDir, { recursive: true, force: true });
