@@ -218,12 +218,13 @@
   // (a 304 each, no second download) and takes nothing from the game's start.
   //
   // A page the worker serves asks it to check for a new version whenever the page is hidden. The
-  // browser makes its own check after each load, but chromium holds the first one after it starts
-  // for as long as the game's frames keep the page busy (up to a minute of play, and every load
-  // starts the wait again), and a page left open for days makes none at all. A hidden page draws
-  // no frames: asked then, the check is done in a second or two, a new version is installed while
-  // the player is away, and the next load starts it (the running game keeps the code it loaded).
-  // The page never waits for the worker.
+  // browser makes its own check after each load, but a page left open for days makes none at all,
+  // and chromium, when the game is the first page it opens, holds its checks until it counts its
+  // own start as done: the game's frames keep the page busy, so that is when the player switches to
+  // another tab, or a minute after the last load (every load starts the wait again). Asked when the
+  // page is hidden, the check is done in a second or two, a new version is installed while the
+  // player is away, and the next load starts it (the running game keeps the code it loaded). The
+  // page never waits for the worker.
   const withWorker = "serviceWorker" in navigator && location.protocol !== "file:";
   let registered = false;
   function registerWorker() {

@@ -425,8 +425,9 @@ test("after the first visit the game starts with the network off, a new version 
   await context.setOffline(false);
 
   // The player leaves the game for a moment. The browser checks for a new version after each
-  // load, but chromium holds its first check after starting while the game's frames run (up to a
-  // minute after the last load); with the player away it is made.
+  // load, but a chromium that opened the game as its first page holds its checks until it counts
+  // its start as done, which a page busy drawing puts off (up to a minute after the last load);
+  // with the player away they are made.
   let old = await cacheNames();
   let checked = checks;
   let back = await leave(page);
