@@ -264,8 +264,9 @@ class WindowGame {
             demo_.beforeFrame(world_);  // with --autoplay the window is a demo
         }
         // The settings panel covers the banner's place at the top: the strip waits beneath it.
-        ads_.setBannerCovered(settingsOpen(world_));
+        ads_.setBannerCovered(settingsOpen_);
         world_.frame(clampFrameTime(now - last_));
+        settingsOpen_ = settingsOpen(world_);
         ads_.update();
         // A card covers the game: a run behind it pauses as for a lost focus.
         if (ads_.overlay().card != nullptr && runUnderWay(world_)) {
@@ -317,7 +318,8 @@ class WindowGame {
     // The focus lost, a pad's Start, or the page hidden: a run pauses.
     void pauseForFocus() { pausedByFocus_ = pauseForLostFocus(world_) || pausedByFocus_; }
     bool runIsUnderWay() { return runUnderWay(world_); }
-    bool settingsAreOpen() { return settingsOpen(world_); }
+    // Whether the settings panel was open at the end of the last frame.
+    bool settingsAreOpen() const { return settingsOpen_; }
     // Where a tap on the named button lands, in drawing pixels, while it is shown and takes taps.
     bool locateButton(const char* name, float& x, float& y) const {
         const Object* o = world_.find(name);
@@ -354,6 +356,7 @@ class WindowGame {
     Autoplay demo_;
     bool pausedByFocus_ = false;
     bool wasHeld_ = false;
+    bool settingsOpen_ = false;  // as the last frame left it
     double started_ = 0.0;
     double last_ = 0.0;
 };

@@ -224,6 +224,14 @@ function countWakeLocks() {
 const wakeLocksHeld = (page, n) =>
   page.waitForFunction((n) => window.wakeLocks.held === n, n, { timeout: 5000 });
 
+// The page is told it is hidden (or shown again), as when the player switches tabs or apps.
+const setHidden = (page, hidden) =>
+  page.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+
 test("a hidden page pauses the run and its sound, the screen stays awake only through a run", async () => {
   const url = await serve(site);
   const context = await browser.newContext(PHONE);
@@ -236,16 +244,10 @@ test("a hidden page pauses the run and its sound, the screen stays awake only th
   await page.waitForFunction(() => document.body.dataset.run === "on", null, { timeout: 10000 });
   await wakeLocksHeld(page, 1);
   await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running", null, { timeout: 10000 });
-  const visibility = (hidden) =>
-    page.evaluate((hidden) => {
-      Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
-      Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
-  await visibility(true);
+  await setHidden(page, true);
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended", null, { timeout: 5000 });
   await wakeLocksHeld(page, 0);
-  await visibility(false);
+  await setHidden(page, false);
   await button(page, "ResumeButton", 5000);  // the pause menu waits for the player
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 });
   await page.waitForTimeout(1000);
@@ -371,19 +373,13 @@ async function settled(count, ms = 1500) {
 // The player switches away from the game to another tab: that one comes to the front and the
 // game's page is told it is hidden. Resolves to the way back.
 async function leave(page) {
-  const visibility = (hidden) =>
-    page.evaluate((hidden) => {
-      Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
-      Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
   const other = await page.context().newPage();
   await other.bringToFront();
-  await visibility(true);
+  await setHidden(page, true);
   return async () => {
     await other.close();
     await page.bringToFront();
-    await visibility(false);
+    await setHidden(page, false);
   };
 }
 

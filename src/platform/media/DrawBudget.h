@@ -38,7 +38,7 @@ class DrawBudget {
     // counts whole: the software renderer scales all of it into a picture of its own before it
     // clips. Once one copy does not fit, no later copy of the frame does.
     bool take(float x, float y, float w, float h, bool scaled = false) {
-        if (scaled && (x < 0.0f || y < 0.0f || x + w > width_ || y + h > height_)) {
+        if (scaled && crossesEdge(x, y, w, h)) {
             return takeArea(static_cast<double>(w) * static_cast<double>(h));
         }
         float x0 = std::max(0.0f, x), x1 = std::min(width_, x + w);
@@ -61,9 +61,16 @@ class DrawBudget {
         return true;
     }
 
-    // Whether a copy of `area` pixels would still be drawn.
-    bool fits(double area) const {
-        return !full_ && copies_ < kMaxCopies && drawn_ + area <= kMaxScreens * screen_;
+    // A picture to be drawn scaled to x, y, w, h (w, h not negative) before its texture is
+    // painted: true when it crosses the window's edge, so counts whole, and that is more than is
+    // left. It is then counted as left out, and nothing need be painted for it.
+    bool leavesOutWhole(float x, float y, float w, float h) {
+        const double whole = static_cast<double>(w) * static_cast<double>(h);
+        if (fits(whole) || !crossesEdge(x, y, w, h)) {
+            return false;
+        }
+        takeArea(whole);
+        return true;
     }
 
     // The frame so far: window areas drawn, copies made and copies left out.
@@ -73,6 +80,14 @@ class DrawBudget {
     bool full() const { return full_; }
 
   private:
+    // Whether a copy of `area` pixels would still be drawn.
+    bool fits(double area) const {
+        return !full_ && copies_ < kMaxCopies && drawn_ + area <= kMaxScreens * screen_;
+    }
+    bool crossesEdge(float x, float y, float w, float h) const {
+        return x < 0.0f || y < 0.0f || x + w > width_ || y + h > height_;
+    }
+
     float width_ = 1.0f;
     float height_ = 1.0f;
     double screen_ = 1.0;

@@ -425,15 +425,10 @@ void SdlBackend::Impl::drawWorld(const FrameView& view) {
         }
         // A sprite drawn scaled past the window's edge counts whole (see DrawBudget::take): one
         // too large for what is left is left out before its texture is painted.
-        const double whole = std::abs(static_cast<double>(w) * h);
-        if (!budget.fits(whole) && r.textureScale == Vec2{1.0f, 1.0f} &&
-            r.textureOffset == Vec2{}) {
-            const float hw = std::abs(w) * 0.5f, hh = std::abs(h) * 0.5f;
-            if (p.centre.x - hw < 0.0f || p.centre.x + hw > static_cast<float>(W) ||
-                p.centre.y - hh < 0.0f || p.centre.y + hh > static_cast<float>(H)) {
-                budget.takeArea(whole);
-                continue;
-            }
+        if (r.textureScale == Vec2{1.0f, 1.0f} && r.textureOffset == Vec2{} &&
+            budget.leavesOutWhole(p.centre.x - std::abs(w) * 0.5f, p.centre.y - std::abs(h) * 0.5f,
+                                  std::abs(w), std::abs(h))) {
+            continue;
         }
         const SdlTexture* tex = drawnTexture(r, p.sprite, w, h);
         if (tex == nullptr) {
@@ -654,11 +649,7 @@ void SdlBackend::Impl::drawCanvas(World& world, const FrameView& view) {
         }
         // As a sprite's: one scaled past the window's edge counts whole, and one too large for
         // what is left is left out before its texture is painted.
-        const double whole = static_cast<double>(dst.w) * dst.h;
-        if (!budget.fits(whole) &&
-            (dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > static_cast<float>(view.width) ||
-             dst.y + dst.h > static_cast<float>(view.height))) {
-            budget.takeArea(whole);
+        if (budget.leavesOutWhole(dst.x, dst.y, dst.w, dst.h)) {
             continue;
         }
         // Panels keep their corners by slicing; everything else is painted at its drawn size.

@@ -14,6 +14,24 @@
 
 namespace dd {
 
+namespace {
+
+// Rows of painted pixels (the painter's RGBA layout, `width` to a row) into a texture of
+// `format`, converted on the way when that is another layout.
+void upload(SDL_Texture* t, Uint32 format, const std::uint32_t* pixels, int width, int height) {
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(t, nullptr, pixels, width * 4);
+        return;
+    }
+    std::vector<std::uint32_t> converted(static_cast<std::size_t>(width) *
+                                         static_cast<std::size_t>(height));
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, format,
+                      converted.data(), width * 4);
+    SDL_UpdateTexture(t, nullptr, converted.data(), width * 4);
+}
+
+}  // namespace
+
 // The art is painted when first drawn, at the size it is drawn: painting every sprite a scene
 // names when it loads, or all of them when the window opens, would delay its first frame.
 bool SdlBackend::Impl::makeArt(float scale, std::string* error) {
@@ -52,13 +70,7 @@ SdlTexture SdlBackend::Impl::paint(const SpriteInfo& info, int width, int height
         Log::error("cannot make the sprite '%s': %s", LogName(info.name).c_str(), SDL_GetError());
         return {};
     }
-    if (format != SDL_PIXELFORMAT_RGBA32) {
-        std::vector<std::uint32_t> converted(pic.pixels.size());
-        SDL_ConvertPixels(pic.width, pic.height, SDL_PIXELFORMAT_RGBA32, pic.pixels.data(),
-                          pic.width * 4, format, converted.data(), pic.width * 4);
-        pic.pixels.swap(converted);
-    }
-    SDL_UpdateTexture(t, nullptr, pic.pixels.data(), pic.width * 4);
+    upload(t, format, pic.pixels.data(), pic.width, pic.height);
     // Opaque art is copied without blending where that saves the software renderer work; a GPU
     // blends it (the same pixels) rather than switch its blending between one copy and the next.
     SDL_SetTextureBlendMode(t, info.opaque && rowPieces ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -84,15 +96,8 @@ SDL_Texture* SdlBackend::Impl::solidRows(const Picture& pic, RowSpan rows) {
     if (t == nullptr) {
         return nullptr;  // the solid rows are then copied from the picture, blended
     }
-    const std::uint32_t* first = pic.pixels.data() + static_cast<std::size_t>(rows.top) * pic.width;
-    if (opaqueFormat == SDL_PIXELFORMAT_RGBA32) {
-        SDL_UpdateTexture(t, nullptr, first, pic.width * 4);
-    } else {
-        std::vector<std::uint32_t> converted(static_cast<std::size_t>(pic.width) * height);
-        SDL_ConvertPixels(pic.width, height, SDL_PIXELFORMAT_RGBA32, first, pic.width * 4,
-                          opaqueFormat, converted.data(), pic.width * 4);
-        SDL_UpdateTexture(t, nullptr, converted.data(), pic.width * 4);
-    }
+    upload(t, opaqueFormat, pic.pixels.data() + static_cast<std::size_t>(rows.top) * pic.width,
+           pic.width, height);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     return t;
 }
